@@ -1,0 +1,222 @@
+// Forms layer: the small form framework the wizard is written against.
+//
+// Covers: the application (run one main form), the form (caption, colour,
+// position, size, synchronous repaint, close request, OnCreate/OnClose), push
+// buttons (OnClick), the edit field (OnChange, read-only), the static text
+// (automatic size), the picture (a JPEG image), the open-file dialog
+// (OnCanClose/OnClose) and the timer (OnTimer), plus the screen size.
+//
+// Every property lives here, in forms.cpp, whatever the backend; a backend
+// only mirrors them on a screen and feeds the user's actions back through the
+// same entry points (TButton::Click, TEdit::UserType, TForm::Close, ...).
+// Backends: forms_headless.cpp (properties only), forms_fltk.cpp (a real
+// window); one is linked into each program.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace forms {
+
+enum TColor { clBtnFace, clWindow, clWhite, clWindowText, clBlack };
+const char* ColorName(TColor color);  // "clBtnFace", ...
+
+struct TFont {
+  std::string name;  // "MS Sans Serif", "Arial"
+  int height;        // pixels
+  bool bold;
+  TColor color;
+};
+
+using TNotifyEvent = std::function<void()>;
+
+class TForm;
+
+class TControl {
+ public:
+  TControl(TForm& owner, int left, int top, int width, int height);
+  virtual ~TControl() = default;
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  // Caption of a button or label, text of an edit field.
+  void SetText(const std::string& text);
+  const std::string& Text() const { return text_; }
+  void SetVisible(bool visible);
+  bool Visible() const { return visible_; }
+  void SetEnabled(bool enabled);
+  bool Enabled() const { return enabled_; }
+  void SetColor(TColor color);
+  TColor Color() const { return color_; }
+  void SetFont(const TFont& font);
+  const TFont& Font() const { return font_; }
+  void SetTabOrder(int order);  // -1: not in the tab order
+  int TabOrder() const { return tabOrder_; }
+  void SetTabStop(bool stop);
+  bool TabStop() const { return tabStop_; }
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  TForm& Owner() const { return owner_; }
+
+  void* backendData = nullptr;  // the backend's widget
+
+ protected:
+  void SetSize(int width, int height);
+  void Changed();  // tells the backend that a property changed
+
+ private:
+  TForm& owner_;
+  std::string text_;
+  bool visible_ = true;
+  bool enabled_ = true;
+  TColor color_ = clBtnFace;
+  TFont font_{"MS Sans Serif", 11, false, clWindowText};
+  int tabOrder_ = -1;
+  bool tabStop_ = false;
+  int left_, top_, width_, height_;
+};
+
+class TButton : public TControl {
+ public:
+  using TControl::TControl;
+  TNotifyEvent OnClick;
+  void Click();  // the user's click: raises OnClick when visible and enabled
+};
+
+class TEdit : public TControl {
+ public:
+  TEdit(TForm& owner, int left, int top, int width, int height);
+  void SetReadOnly(bool readOnly);
+  bool ReadOnly() const { return readOnly_; }
+  TNotifyEvent OnChange;
+  void UserType(const std::string& text);  // the user's typing: new text, then OnChange
+
+ private:
+  bool readOnly_ = false;
+};
+
+// A static text without a background of its own; line feeds break lines, and
+// with AutoSize it takes the size of its text.
+class TLabel : public TControl {
+ public:
+  using TControl::TControl;
+  void SetAutoSize(bool autoSize);
+  bool AutoSize() const { return autoSize_; }
+
+ private:
+  bool autoSize_ = true;
+};
+
+// A picture decoded from JPEG bytes to RGB pixels, shown unscaled.
+class TImage : public TControl {
+ public:
+  using TControl::TControl;
+  bool LoadJpeg(const unsigned char* data, size_t size);  // false when not decodable
+  int PictureWidth() const { return pictureWidth_; }
+  int PictureHeight() const { return pictureHeight_; }
+  const std::vector<unsigned char>& Pixels() const { return pixels_; }  // RGB rows
+
+ private:
+  int pictureWidth_ = 0;
+  int pictureHeight_ = 0;
+  std::vector<unsigned char> pixels_;
+};
+
+enum TOpenOption { ofNoChangeDir = 1, ofEnableSizing = 2, ofHideReadOnly = 4 };
+
+class TOpenDialog {
+ public:
+  explicit TOpenDialog(TForm& owner) : owner_(owner) {}
+  std::string Title;
+  std::string InitialDir;
+  std::string FileName;
+  unsigned Options = 0;
+  // Raised when the user accepts a name (in FileName), before the dialog closes.
+  std::function<void(TOpenDialog& sender, bool& canClose)> OnCanClose;
+  TNotifyEvent OnClose;
+  bool Execute();  // modal; true when a name was accepted
+  bool HasRun() const { return hasRun_; }
+
+ private:
+  TForm& owner_;
+  bool hasRun_ = false;
+};
+
+class TTimer {
+ public:
+  bool Enabled = false;
+  int Interval = 1000;
+  TNotifyEvent OnTimer;  // never raised while disabled
+};
+
+class TForm {
+ public:
+  TForm(int width, int height);
+  virtual ~TForm() = default;
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+
+  void SetCaption(const std::string& caption);
+  const std::string& Caption() const { return caption_; }
+  void SetColor(TColor color);
+  TColor Color() const { return color_; }
+  void SetFont(const TFont& font) { font_ = font; }
+  const TFont& Font() const { return font_; }
+  void SetPosition(int left, int top);
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnClose;
+
+  void Repaint();  // paints the window now, before returning
+  void Close();    // raises OnClose once, then the window goes and the loop ends
+  bool Closed() const { return closed_; }
+
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  void AddControl(TControl* control) { controls_.push_back(control); }
+
+  void* backendData = nullptr;  // the backend's window
+
+ private:
+  std::string caption_;
+  TColor color_ = clBtnFace;
+  TFont font_{"MS Sans Serif", 11, false, clWindowText};
+  int left_ = 0, top_ = 0, width_, height_;
+  bool closed_ = false;
+  std::vector<TControl*> controls_;
+};
+
+// The application object: one main form, its message loop, escaped exceptions.
+namespace Application {
+void Initialize();
+// Shows the form (raising OnCreate first, as creating it does) and runs the
+// message loop until it closes.
+void Run(TForm& mainForm);
+void ShowException(const char* message);  // the standard report of an escaped exception
+}  // namespace Application
+
+int ScreenWidth();
+int ScreenHeight();
+
+// What each backend provides (forms_headless.cpp, forms_fltk.cpp).
+namespace backend {
+void Initialize();
+void FormCreated(TForm& form);         // build the native window and its controls
+void ControlChanged(TControl& control);
+void FormChanged(TForm& form);
+void RepaintNow(TForm& form);
+void RunLoop(TForm& form);             // returns when the form has closed
+void FormClosed(TForm& form);          // take the native window down
+// Runs the dialog; on acceptance puts the name into dialog.FileName and gives true.
+bool RunOpenDialog(TOpenDialog& dialog, TForm& owner);
+void ScreenSize(int* width, int* height);
+void ShowException(const char* message);
+}  // namespace backend
+
+}  // namespace forms

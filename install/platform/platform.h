@@ -1,0 +1,95 @@
+// Platform layer of `install`: the file, date, folder, environment and process
+// facilities the engine uses, and nothing more.
+//
+// Paths are 8-bit, zero-terminated and use backslash separators; a backend maps
+// them to its operating system's form only at the moment it calls it.
+// Backends: platform_posix.cpp (later platform_win32.cpp). Only a backend may
+// call the operating system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct PlatFile;  // a buffered binary stream
+struct PlatFind;  // an open folder listing
+
+// Flags for PlatOpenRead / PlatOpenWrite.
+enum : unsigned {
+  kPlatNoFollow = 1,   // refuse a symbolic link as the last path component
+  kPlatExclusive = 2,  // create only; fail when the name already exists
+  kPlatOwnerOnly = 4,  // rights for the owner alone
+  kPlatSync = 8,       // PlatClose flushes the data to the disk first
+};
+
+// Attribute bits of a listed entry and of a listing's mask.
+enum : unsigned {
+  kAttrReadOnly = 1,
+  kAttrHidden = 2,
+  kAttrSystem = 4,
+  kAttrFolder = 16,
+  kAttrArchive = 32,
+};
+
+constexpr size_t kPlatFindNameSize = 260;
+
+struct PlatFindData {
+  char name[kPlatFindNameSize];  // cut to fit, always zero-terminated
+  unsigned attributes;
+};
+
+// Streams. Opening for reading fails on a folder. A file created whose name
+// ends in ".EXE" (any case) can be run as a program.
+PlatFile* PlatOpenRead(const char* path, unsigned flags = 0);
+PlatFile* PlatOpenWrite(const char* path, unsigned flags = 0);  // truncates
+int PlatReadByte(PlatFile* file);                    // 0..255, or -1 at end or error
+int PlatWriteByte(PlatFile* file, unsigned char b);  // 0, or -1 on error
+int PlatClose(PlatFile* file);                       // 0, or -1 when a write or the close failed
+int64_t PlatFileLength(PlatFile* file);              // -1 on error
+
+// Last-write time of an open file as a DOS date and time pair, local time.
+// Setting flushes what was written first, so the stamp survives the close.
+int PlatGetDosDateTime(PlatFile* file, uint16_t* date, uint16_t* time);
+int PlatSetDosDateTime(PlatFile* file, uint16_t date, uint16_t time);
+
+// Names.
+bool PlatExists(const char* path);  // a file or folder of that name exists
+int PlatDelete(const char* path);   // 0 when the file was deleted
+int PlatMakeDir(const char* path);  // 0 when the folder was created (its parent must exist)
+int PlatRemoveDir(const char* path);  // 0 when the empty folder was removed
+int PlatRename(const char* from, const char* to);  // replaces `to`; 0 on success
+
+// Environment: null when the variable is not set, "" when set but empty.
+const char* PlatGetEnv(const char* name);
+
+// Folder listing. The pattern is a folder, a separator and a name pattern with
+// '*' and '?' ("*.*" matches every name). Entries whose hidden, system or
+// folder attribute is not in the mask are left out; "." and ".." are folders.
+// PlatFindFirst gives null when nothing matches; PlatFindNext gives 0 and fills
+// `out` when a further entry was found.
+PlatFind* PlatFindFirst(const char* pattern, unsigned attributeMask, PlatFindData* out);
+int PlatFindNext(PlatFind* find, PlatFindData* out);
+void PlatFindClose(PlatFind* find);
+
+// Starts `program` with no arguments and waits until it has ended.
+// Gives 0 when it was started, -1 when it could not be.
+int PlatRunAndWait(const char* program);
+
+// Zero-filled memory, or null.
+void* PlatAllocZeroed(size_t size);
+
+// ---- Test seam: make the Nth call of one kind fail, count what is open. ----
+enum PlatOp {
+  kOpOpen,     // PlatOpenRead, PlatOpenWrite
+  kOpWrite,    // PlatWriteByte
+  kOpClose,    // PlatClose
+  kOpRename,   // PlatRename
+  kOpDelete,   // PlatDelete, PlatRemoveDir
+  kOpMakeDir,  // PlatMakeDir
+  kOpAlloc,    // PlatAllocZeroed
+  kOpKinds
+};
+// The nth call of that kind counted from now (1 = the next) fails; 0 disarms it.
+void PlatFailNth(PlatOp op, long n);
+long PlatCalls(PlatOp op);  // calls of that kind since the last reset
+void PlatResetFaults();     // disarms every fault and zeroes the call counts
+int PlatOpenStreams();      // streams and listings currently open

@@ -1,0 +1,110 @@
+#include "record_table.h"
+
+#include <cstring>
+
+#include "../platform/platform.h"
+#include "../setup/scan.h"
+#include "workspace.h"
+
+namespace {
+
+// A zero-terminated copy of `length` characters, carved from the Arena.
+char* ArenaText(const char* from, uint32_t length) {
+  char* text = static_cast<char*>(ArenaAlloc(length + 1));
+  if (text == nullptr) return nullptr;
+  memcpy(text, from, length);
+  text[length] = '\0';
+  return text;
+}
+
+bool IsOurVersion(const char* versionText) {
+  size_t length = strlen(kProductVersion);
+  return strncmp(versionText, kProductVersion, length) == 0 && versionText[length] == ' ';
+}
+
+// Copies at most 249 characters: a longer folder is cut to fit.
+void SetTargetFolder(const char* folder) {
+  strncpy(gWorkspace.targetFolder, folder, kTargetFolderSize - 1);
+  gWorkspace.targetFolder[kTargetFolderSize - 1] = '\0';
+}
+
+unsigned char FoldCase(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+bool SameFolder(const char* a, const char* b) {
+  for (uint32_t i = 0; i < kTargetFolderSize; ++i) {
+    unsigned char x = FoldCase((unsigned char)a[i]);
+    unsigned char y = FoldCase((unsigned char)b[i]);
+    if (x != y) return false;
+    if (x == '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ParseInstallList() {
+  Workspace& w = gWorkspace;
+  const char* text = w.listText;
+  uint32_t k = 0;
+  uint32_t presentCount = 0;
+  uint32_t lastPresent = 0;
+  int32_t lastOurs = -1;
+  uint32_t lineStart = 0;
+
+  for (uint32_t i = 0; i < w.listLength; ++i) {
+    if (text[i] != '\n' || i - lineStart <= kShortLineLimit) continue;
+    const char* q1 = static_cast<const char*>(memchr(text + lineStart, '"', i - lineStart));
+    const char* q2 = q1 ? static_cast<const char*>(memchr(q1 + 1, '"', text + i - (q1 + 1))) : nullptr;
+    if (q2 == nullptr || (uint32_t)(q2 - text) + 3 >= i) return;  // malformed: nothing is chosen
+    uint32_t quote1 = (uint32_t)(q1 - text);
+    uint32_t quote2 = (uint32_t)(q2 - text);
+
+    RecordEntry& record = w.records[k];
+    record.folder = ArenaText(q1 + 1, quote2 - quote1 - 1);
+    record.versionText = ArenaText(text + lineStart + 2, quote2 - lineStart - 1);
+    if (record.folder == nullptr || record.versionText == nullptr) return;  // closing anyway
+    bool present = PlatExists(record.folder);
+    record.endOffset = present ? i + 1 : 0;
+    record.startOffset = lineStart;
+    record.entriesOffset = quote2 + 2;
+    if (present) {
+      lastPresent = k;
+      presentCount += 1;
+      if (IsOurVersion(record.versionText)) lastOurs = (int32_t)k;
+    }
+    k += 1;
+    if (k == kMaxParsedRecords) break;
+    lineStart = i + 1;
+  }
+
+  if (presentCount == 0) {
+    w.listLength = 0;
+    char folder[kTargetFolderSize];
+    if (JoinPath(folder, sizeof folder, kDefaultFolderTail, w.programFilesFolder) != nullptr) {
+      SetTargetFolder(folder);
+    }
+    return;
+  }
+  w.recordCount = k;
+  if (lastOurs >= 0) {
+    w.currentRecord = lastOurs;
+    w.versionFlag = 1;
+  } else {
+    w.currentRecord = (int32_t)lastPresent;
+  }
+  w.currentFolder = w.records[w.currentRecord].folder;
+  SetTargetFolder(w.currentFolder);
+}
+
+int FindRecordByFolder() {
+  Workspace& w = gWorkspace;
+  if (!PlatExists(w.targetFolder)) return 0;
+  for (uint32_t i = 0; i < w.recordCount; ++i) {
+    const RecordEntry& record = w.records[i];
+    if (record.endOffset == 0 || record.folder == nullptr || !SameFolder(w.targetFolder, record.folder)) continue;
+    w.folderRecordIndex = (int32_t)i;
+    ScanRecord((int32_t)i);
+    return 1;
+  }
+  return 0;
+}

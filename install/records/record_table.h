@@ -1,0 +1,16 @@
+// The record table: one entry per InstallRecord line of the list text.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t kMaxParsedRecords = 249;
+constexpr uint32_t kShortLineLimit = 30;  // a line feed this close to the line start ends no line
+constexpr char kDefaultFolderTail[] = "tarn\\VXR4";
+
+// Builds the record table from the list text and chooses the current record,
+// the version flag, the current folder and the target folder.
+void ParseInstallList();
+
+// 1 when a present record lives in exactly the target folder (letters compared
+// without case); sets the folder-record index to it and scans it. 0 otherwise.
+int FindRecordByFolder();

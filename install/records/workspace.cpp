@@ -1,0 +1,99 @@
+#include "workspace.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "../platform/platform.h"
+
+const char kProductVersion[] = "VXR4 DEMO 1.0E";
+
+Workspace gWorkspace;
+
+namespace {
+
+void (*gCloseRequest)() = nullptr;
+
+// Every block handed out, so that ResetWorkspace can give them back; a run of
+// the program itself never frees them.
+std::vector<void*>& AllocatedBlocks() {
+  static std::vector<void*> blocks;
+  return blocks;
+}
+
+void SetInitialValues() {
+  memset(&gWorkspace, 0, sizeof gWorkspace);
+  gWorkspace.lastScannedIndex = -1;
+}
+
+struct InitialValues {
+  InitialValues() { SetInitialValues(); }
+} gInitialValues;
+
+}  // namespace
+
+void* AllocZeroed(size_t size) {
+  void* block = PlatAllocZeroed(size);
+  if (block == nullptr) {
+    RequestClose();
+    return nullptr;
+  }
+  AllocatedBlocks().push_back(block);
+  return block;
+}
+
+void* ArenaAlloc(uint32_t size) {
+  if (gWorkspace.arenaSpaceLeft < size) {
+    uint32_t chunkSize = size > kArenaChunkSize ? size : kArenaChunkSize;
+    gWorkspace.arenaChunk = static_cast<unsigned char*>(AllocZeroed(chunkSize));
+    if (gWorkspace.arenaChunk == nullptr) {
+      gWorkspace.arenaSpaceLeft = 0;
+      return nullptr;
+    }
+    gWorkspace.arenaSpaceLeft = chunkSize;
+  }
+  gWorkspace.arenaSpaceLeft -= size;
+  return gWorkspace.arenaChunk + gWorkspace.arenaSpaceLeft;
+}
+
+char* JoinPath(char* destination, size_t size, const char* name, const char* folder) {
+  size_t folderLength = folder ? strlen(folder) : 0;
+  size_t separator = folderLength > 0 ? 1 : 0;
+  size_t nameLength = strlen(name);
+  if (size == 0 || folderLength + separator + nameLength >= size) {
+    if (size > 0) destination[0] = '\0';
+    return nullptr;
+  }
+  memcpy(destination, folder, folderLength);
+  if (separator) destination[folderLength] = '\\';
+  memcpy(destination + folderLength + separator, name, nameLength + 1);
+  return destination;
+}
+
+bool IsPlainFileName(const char* name) {
+  if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+  return strpbrk(name, "\\/:") == nullptr;
+}
+
+int DeleteIfExists(const char* path) {
+  if (!PlatExists(path)) return 1;
+  return PlatDelete(path);
+}
+
+int DeleteTmpFile(const char* name) {
+  char path[kPathSize];
+  if (JoinPath(path, sizeof path, name, gWorkspace.tmpFolder) == nullptr) return 1;
+  return DeleteIfExists(path);
+}
+
+void SetCloseRequest(void (*request)()) { gCloseRequest = request; }
+
+void RequestClose() {
+  if (gCloseRequest != nullptr) gCloseRequest();
+}
+
+void ResetWorkspace() {
+  for (void* block : AllocatedBlocks()) free(block);
+  AllocatedBlocks().clear();
+  SetInitialValues();
+}

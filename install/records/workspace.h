@@ -1,0 +1,110 @@
+// The Workspace: every buffer, table, text, counter and flag of one run of
+// `install`, shared by the engine and the wizard. Buffers are allocated once by
+// the start-up and never freed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Buffer sizes.
+constexpr uint32_t kFileDataSize = 1000000;    // one extracted file
+constexpr uint32_t kHeaderTextSize = 16384;    // one ComponentArchive header and its zero
+constexpr uint32_t kArchiveCount = 3;
+constexpr uint32_t kMaxEntries = 1000;         // entry table rows
+constexpr uint32_t kMaxRecords = 250;          // record table entries
+constexpr uint32_t kTargetFolderSize = 250;    // 249 characters and the zero
+constexpr uint32_t kListTextSize = 819200;     // the InstallList file at most
+constexpr uint32_t kPathSize = 252;            // a joined path: 251 characters and the zero
+constexpr uint32_t kPathBufferSize = 200;      // search pattern, then the extractor path
+constexpr uint32_t kArenaChunkSize = 32768;
+
+extern const char kProductVersion[];  // "VXR4 DEMO 1.0E"
+
+enum FileStatus : int32_t { Unchanged = 0, Modified = 1, Missing = 2 };
+
+struct FileEntry {
+  char* name;
+  uint32_t size;
+  uint32_t date;
+  int32_t status;
+};
+
+struct RecordEntry {
+  char* folder;
+  char* versionText;
+  uint32_t startOffset;
+  uint32_t endOffset;      // 0: not present (missing at start-up, or removed)
+  uint32_t entriesOffset;  // the removal-failed mark after a failed uninstall
+};
+
+constexpr uint32_t kRemovalFailedMark = 1;
+
+struct Workspace {
+  // Buffers, in the order the start-up allocates them.
+  unsigned char* fileData;
+  char* headerText[kArchiveCount];
+  FileEntry* entries;
+  RecordEntry* records;
+  char* targetFolder;
+  char* listText;
+
+  // Folder texts from the environment; never copied.
+  const char* programFilesFolder;
+  const char* tempFolder;
+  const char* tmpFolder;
+
+  uint32_t listLength;
+  int32_t listChanged;
+  uint32_t recordCount;
+  int32_t currentRecord;
+  int32_t versionFlag;  // 0 none of ours, 1 ours is current, 2 one was removed
+  const char* currentFolder;
+  const char* currentVersionText;
+  signed char typeLetter;
+  int32_t lastScannedIndex;
+  uint32_t entryCount;
+  uint32_t modifiedCount;
+  uint32_t missingCount;
+  int32_t folderRecordIndex;
+  int32_t removeModified;
+  int32_t detailsCursor;
+  int32_t wizardState;
+  int32_t savedState;
+  int32_t helpPage;
+  int32_t extractionErrorCount;
+  char* extractorPath;
+  char pathBuffer[kPathBufferSize];
+  uint32_t arenaSpaceLeft;
+  unsigned char* arenaChunk;
+};
+
+extern Workspace gWorkspace;
+
+// Zero-filled block or null; on failure asks the window to close first.
+void* AllocZeroed(size_t size);
+
+// Carves `size` bytes from the top of the current Arena chunk; null when a new
+// chunk was needed and could not be had.
+void* ArenaAlloc(uint32_t size);
+
+// Writes `folder`, one backslash (none after an empty folder) and `name` into
+// `destination`. Gives null, with `destination` emptied, when the result does
+// not fit `size` bytes.
+char* JoinPath(char* destination, size_t size, const char* name, const char* folder);
+
+// A name that stays inside its folder: no '\', '/' or ':', and not "." or "..".
+bool IsPlainFileName(const char* name);
+
+// 0 when the file existed and was deleted; nonzero otherwise.
+int DeleteIfExists(const char* path);
+
+// DeleteIfExists on `name` in the TMP folder.
+int DeleteTmpFile(const char* name);
+
+// The window's close request, provided by the wizard.
+void SetCloseRequest(void (*request)());
+void RequestClose();
+
+// Puts the Workspace back to its initial values, releasing what the earlier
+// run allocated. For tests and tools that run the engine more than once.
+void ResetWorkspace();

@@ -1,0 +1,97 @@
+#include "scan.h"
+
+#include <cstring>
+
+#include "../platform/platform.h"
+#include "../records/numbers.h"
+#include "../records/workspace.h"
+
+namespace {
+
+// Only a plain name inside the record's folder is ever opened or deleted.
+bool InstalledFilePath(char* path, const char* name) {
+  return IsPlainFileName(name) &&
+         JoinPath(path, kPathSize, name, gWorkspace.currentFolder) != nullptr;
+}
+
+int32_t StatusOf(const FileEntry& entry) {
+  char path[kPathSize];
+  if (!InstalledFilePath(path, entry.name)) return Missing;
+  PlatFile* file = PlatOpenRead(path);
+  if (file == nullptr) return Missing;
+  int64_t length = PlatFileLength(file);
+  uint16_t date, time;
+  PlatGetDosDateTime(file, &date, &time);
+  PlatClose(file);
+  return (date != entry.date || length != (int64_t)entry.size) ? Modified : Unchanged;
+}
+
+uint32_t SkipToken(const char* text, uint32_t p, uint32_t end) {
+  while (p < end && text[p] != ' ') ++p;
+  return p + 1;
+}
+
+}  // namespace
+
+void ScanRecord(int32_t index) {
+  Workspace& w = gWorkspace;
+  if (index == w.lastScannedIndex) return;
+  w.lastScannedIndex = index;
+  w.entryCount = 0;
+  w.modifiedCount = 0;
+  w.missingCount = 0;
+  if ((uint32_t)index >= w.recordCount) return;
+
+  const RecordEntry& record = w.records[index];
+  w.currentFolder = record.folder;
+  w.currentVersionText = record.versionText;
+  w.typeLetter = (signed char)w.listText[record.startOffset];
+  if (w.typeLetter > 'A' || record.endOffset == 0) return;
+
+  const char* text = w.listText;
+  uint32_t end = record.endOffset;
+  uint32_t p = record.entriesOffset;
+  uint32_t i = 0;
+  while (p < end && text[p] != '*') {
+    uint32_t q = p + 1;
+    while (q < end && text[q] != ' ') ++q;
+    FileEntry& entry = w.entries[i];
+    entry.name = static_cast<char*>(ArenaAlloc(q - p + 1));
+    if (entry.name == nullptr) return;
+    memcpy(entry.name, text + p, q - p);
+    entry.name[q - p] = '\0';
+    if (ReadTwoNumbers(text + q + 1, text + end, &entry.date, &entry.size) != 2) return;
+
+    entry.status = StatusOf(entry);
+    if (entry.status == Modified) w.modifiedCount += 1;
+    if (entry.status == Missing) w.missingCount += 1;
+
+    p = SkipToken(text, q + 1, end);
+    p = SkipToken(text, p, end);
+    i += 1;
+    if (i == kMaxEntries) break;
+  }
+  w.entryCount = i;
+}
+
+int UninstallRecord(int32_t index, int removeModified) {
+  Workspace& w = gWorkspace;
+  if (w.typeLetter > 'A' || (uint32_t)index >= w.recordCount) return 1;
+  RecordEntry& record = w.records[index];
+  if (record.folder == nullptr || !PlatExists(record.folder)) return 1;
+  ScanRecord(index);
+
+  int result = 0;
+  for (uint32_t i = 0; i < w.entryCount; ++i) {
+    const FileEntry& entry = w.entries[i];
+    bool remove = entry.status == Unchanged || (removeModified != 0 && entry.status == Modified);
+    char path[kPathSize];
+    if (!remove || !InstalledFilePath(path, entry.name)) continue;
+    if (PlatDelete(path) != 0) result = 1;
+  }
+  record.endOffset = 0;
+  w.entryCount = 0;
+  w.listChanged = 1;
+  w.versionFlag = 2;
+  return result;
+}

@@ -1,0 +1,13 @@
+// Scanning an InstallRecord's files and uninstalling them.
+#pragma once
+
+#include <cstdint>
+
+// Fills the entry table with the record's files and their FileStatus, unless
+// the record is the one scanned last.
+void ScanRecord(int32_t index);
+
+// Deletes the record's unchanged files (and modified ones when asked) and marks
+// the record removed. 0 when every deletion succeeded; 1 when the call was
+// refused or a deletion failed.
+int UninstallRecord(int32_t index, int removeModified);
