@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
+#include "records/install_list.h"
 #include "records/startup.h"
 #include "records/workspace.h"
 
@@ -80,6 +81,19 @@ uint16_t DosDateOf(const std::string& path) {
   struct tm local;
   localtime_r(&info.st_mtime, &local);
   return (uint16_t)(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+}
+
+std::string StoredList(const std::string& text) {
+  uint32_t sum = Checksum32(reinterpret_cast<const unsigned char*>(text.data()), (uint32_t)text.size());
+  std::string file = text;
+  ListScrambler(reinterpret_cast<unsigned char*>(&file[0]), (uint32_t)file.size(), kListSeed);
+  for (int i = 0; i < 4; ++i) file += (char)(sum >> (8 * i));
+  return file;
+}
+
+std::string RecordLine(const std::string& folder, const std::string& entries, const std::string& version,
+                       char letter) {
+  return std::string(1, letter) + " " + version + " \"" + folder + "\" " + entries + "*\r\n";
 }
 
 bool StartWith(const std::string& temp) {

@@ -34,6 +34,13 @@ void SetEnv(const char* name, const char* value);
 void SetDosDate(const std::string& path, uint16_t date, int hour = 12, int minute = 0);
 uint16_t DosDateOf(const std::string& path);
 
+// An InstallList file as it is stored: scrambled text, then its checksum.
+std::string StoredList(const std::string& text);
+
+// One InstallRecord line.
+std::string RecordLine(const std::string& folder, const std::string& entries = "README.TXT 15960 11455 ",
+                       const std::string& version = "VXR4 DEMO 1.0E", char letter = 'A');
+
 // Resets the Workspace and the fault seam, points TEMP, TMP and ProgramFiles at
 // `temp` (ProgramFiles at temp + "/pf"), and runs the start-up. Gives its result.
 bool StartWith(const std::string& temp);
