@@ -292,6 +292,7 @@ TEST_P(ComponentArchive, HeaderListsTheProductFilesThenTheirBytes) {
   for (const Entry& entry : entries) {
     EXPECT_TRUE(IsUpperCase83(entry.name)) << entry.name;
     EXPECT_LE(entry.date, 65535u) << entry.name;
+    EXPECT_LE(entry.size, 1000000u) << entry.name;  // what the installer holds of one file
     ASSERT_LE(offset + entry.size, archive.size()) << entry.name;
     fs::path source = c.index == 2 ? fs::path(VXR4_COMPILER)
                                    : fs::path(VXR4_PRODUCT_DIR) / ("archive" + std::to_string(c.index)) / entry.name;
