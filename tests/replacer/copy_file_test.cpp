@@ -5,42 +5,25 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "temp_folder.h"
 #include "win32.h"
 
 extern char** environ;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class CopyFileTest : public testing::Test {
+class CopyFileTest : public TempFolderTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/replacer-copy-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    TempFolderTest::SetUp();
     source_ = dir_ + "/source";
     target_ = dir_ + "/target";
   }
-  void TearDown() override { ASSERT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0); }
 
   int FileCount() const {
     int count = 0;
@@ -51,7 +34,7 @@ class CopyFileTest : public testing::Test {
     return count;
   }
 
-  std::string dir_, source_, target_;
+  std::string source_, target_;
 };
 
 TEST_F(CopyFileTest, OverwritesKeepingModeAndTime) {

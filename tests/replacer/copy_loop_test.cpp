@@ -1,18 +1,15 @@
 // The copy loop against real files and a scripted message box.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <deque>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "replacer.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -65,25 +62,12 @@ HINSTANCE RecordShellExecute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parame
 const ReplacerCalls kScripted = {RecordCopyFile, ScriptedMessageBox, RecordSleep, RecordDeleteFile,
                                  RecordShellExecute};
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-class CopyLoopTest : public testing::Test {
+class CopyLoopTest : public TempFolderTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/replacer-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    TempFolderTest::SetUp();
     source_ = dir_ + "/new file.exe";
     target_ = dir_ + "/app.exe";
     WriteFile(source_, "new version");
@@ -93,7 +77,7 @@ class CopyLoopTest : public testing::Test {
   }
   void TearDown() override {
     EXPECT_TRUE(gAnswers.empty()) << "answers left unused";
-    ASSERT_EQ(system(("rm -rf '" + dir_ + "'").c_str()), 0);
+    TempFolderTest::TearDown();
   }
 
   std::string Line(const std::string& texts) const {
@@ -107,7 +91,7 @@ class CopyLoopTest : public testing::Test {
   std::string Delete() const { return "DeleteFileA(\"" + source_ + "\")"; }
   std::string Shell() const { return "ShellExecuteA(null, \"open\", \"" + target_ + "\", null, null, 1)"; }
 
-  std::string dir_, source_, target_;
+  std::string source_, target_;
 };
 
 TEST_F(CopyLoopTest, FewerThanTwoParametersDoNothing) {

@@ -10,6 +10,7 @@ work=$(mktemp -d /tmp/replacer-desktop-XXXXXX)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || :; done
+  wait
   rm -rf "$work"
 }
 trap cleanup EXIT
