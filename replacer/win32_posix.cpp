@@ -92,8 +92,19 @@ static bool FillCopy(int from, const struct stat& source, int to) {
          futimens(to, times) == 0 && fsync(to) == 0;
 }
 
+// A running program refuses to be opened for writing ("text file busy"), as a
+// program in use does on Windows; renaming over it would not.
+static bool MayReplace(LPCSTR target, BOOL failIfExists) {
+  struct stat status;
+  if (failIfExists) return lstat(target, &status) != 0;
+  const int check = open(target, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (check < 0) return errno == ENOENT;
+  close(check);
+  return true;
+}
+
 BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists) {
-  const int from = open(existing, O_RDONLY | O_CLOEXEC);
+  const int from = open(existing, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (from < 0) return FALSE;
   struct stat source;
   if (fstat(from, &source) != 0 || !S_ISREG(source.st_mode)) {
@@ -101,13 +112,7 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists) {
     return FALSE;
   }
 
-  // A running program refuses to be opened for writing ("text file busy"),
-  // as a program in use does on Windows; renaming over it would not.
-  struct stat target;
-  const int check = failIfExists ? -1 : open(newFile, O_WRONLY | O_CLOEXEC);
-  if (check >= 0) {
-    close(check);
-  } else if (failIfExists ? lstat(newFile, &target) == 0 : errno != ENOENT) {
+  if (!MayReplace(newFile, failIfExists)) {
     close(from);
     return FALSE;
   }
