@@ -1,0 +1,2 @@
+#include "setup_fixture.h"
+#include "setup/install_op.h"
