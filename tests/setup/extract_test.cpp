@@ -23,6 +23,8 @@ struct ArchiveCase {
   uint32_t index = 0;
 };
 
+void PrintTo(const ArchiveCase& c, std::ostream* out) { *out << c.label; }
+
 class ArchiveCodes : public SetupFixture, public ::testing::WithParamInterface<ArchiveCase> {};
 
 TEST_P(ArchiveCodes, CountFilesAndArchive) {
@@ -216,6 +218,8 @@ struct MarkerCase {
   int32_t count;
 };
 
+void PrintTo(const MarkerCase& c, std::ostream* out) { *out << c.label; }
+
 class MarkerPaths : public SetupFixture, public ::testing::WithParamInterface<MarkerCase> {
  protected:
   void SetUp() override {
@@ -273,6 +277,8 @@ struct PatchCase {
   size_t folderLength;
   int result;
 };
+
+void PrintTo(const PatchCase& c, std::ostream* out) { *out << c.label; }
 
 class PatchCases : public ::testing::TestWithParam<PatchCase> {};
 

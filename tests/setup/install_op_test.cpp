@@ -21,24 +21,24 @@ class InstallTest : public SetupFixture {
     gExtractorPayload = {payload_.data(), (uint32_t)payload_.size()};
   }
 
-  // A stand-in extractor that copies the archives prepared in `src_` into $TMP.
+  // A stand-in extractor that copies the archives prepared in Src() into $TMP.
   void UseCopyingExtractor() {
-    fs::create_directory(src_);
-    UsePayload("#!/bin/sh\ncp \"" + src_ + "\"/VXHAROP*.TMP \"$TMP\"/\n");
+    fs::create_directory(Src());
+    UsePayload("#!/bin/sh\ncp \"" + Src() + "\"/VXHAROP*.TMP \"$TMP\"/\n");
   }
 
   void PrepareProduct(bool withMarker) {
-    fs::create_directory(src_);
-    WriteBytes(src_ + "/" + kArchiveNames[0], "README.TXT 15960 6 INSTALL.TXT 15442 7 <readmeinstall");
-    WriteBytes(src_ + "/" + kArchiveNames[1], "STDIO.H 16235 5 <stdio");
+    fs::create_directory(Src());
+    WriteBytes(Src() + "/" + kArchiveNames[0], "README.TXT 15960 6 INSTALL.TXT 15442 7 <readmeinstall");
+    WriteBytes(Src() + "/" + kArchiveNames[1], "STDIO.H 16235 5 <stdio");
     std::string image = withMarker ? ImageWithMarker() : std::string("no field here");
-    WriteBytes(src_ + "/" + kArchiveNames[2], "VXR4.EXE 16235 " + std::to_string(image.size()) + " <" + image);
+    WriteBytes(Src() + "/" + kArchiveNames[2], "VXR4.EXE 16235 " + std::to_string(image.size()) + " <" + image);
   }
 
   std::string ExtractorPath() const { return temp_ + "/" + kExtractorName; }
 
   std::vector<unsigned char> payload_;
-  std::string src_ = root_ + "/src";
+  std::string Src() const { return root_ + "/src"; }
   std::string held_;  // storage for a folder text the Workspace points at
 };
 
@@ -59,6 +59,8 @@ struct PayloadCase {
   unsigned char flag;
   uint32_t sumDelta;
 };
+
+void PrintTo(const PayloadCase& c, std::ostream* out) { *out << c.label; }
 
 class PayloadChecks : public InstallTest, public ::testing::WithParamInterface<PayloadCase> {};
 
@@ -112,6 +114,8 @@ struct WalkCase {
   std::vector<const char*> absent;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.label; }
+
 class FolderWalk : public InstallTest, public ::testing::WithParamInterface<WalkCase> {};
 
 TEST_P(FolderWalk, CreatesOutermostFirst) {
@@ -139,6 +143,8 @@ struct BufferCase {
   size_t length;
   int result;
 };
+
+void PrintTo(const BufferCase& c, std::ostream* out) { *out << c.label; }
 
 class PathBuffer : public InstallTest, public ::testing::WithParamInterface<BufferCase> {};
 
@@ -223,7 +229,7 @@ TEST_F(InstallTest, CompleteInstallExtractsAndRecords) {
 
 TEST_F(InstallTest, ExtractorLeavingNothingGives101) {
   PrepareProduct(true);
-  for (uint32_t i = 0; i < kArchiveCount; ++i) fs::copy(src_ + "/" + kArchiveNames[i], ArchivePath(i));
+  for (uint32_t i = 0; i < kArchiveCount; ++i) fs::copy(Src() + "/" + kArchiveNames[i], ArchivePath(i));
   UsePayload(kDoNothing);  // the archives of an earlier run must not be extracted
   ASSERT_EQ(PrepareInstall(), kPrepared);
   EXPECT_EQ(CompleteInstall(), kArchiveNotOpened);
