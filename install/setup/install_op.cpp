@@ -11,7 +11,7 @@
 
 namespace {
 
-// Entries a folder may list and still count as empty: "." and "..".
+// Hidden and system files and folders are listed too; only volume labels are not.
 constexpr unsigned kAllEntriesMask = kAttrHidden | kAttrSystem | kAttrFolder;  // 22
 
 bool PayloadIntact() {
