@@ -1,0 +1,71 @@
+#!/bin/bash
+# The desktop backend in a real window under Xvfb: position and size, the
+# banner and colours, a click, typing, the open-file dialog, the repaint
+# before a blocking handler, and the Exit button ending the program.
+#
+# Usage: window_test.sh WINDOW_DEMO ARTIFACT_DIR
+set -eu
+demo=$1
+artifacts=$2
+. "$(dirname "$0")/xvfb.sh"
+
+mkdir -p "$artifacts" || fail "no artifact folder"
+work=$(mktemp -d) || fail "no scratch folder"
+trap 'xvfb_stop; rm -rf "$work"' EXIT
+mkdir "$work/start"
+out=$work/out.txt
+
+xvfb_start 1024x768
+bg_start "$out" "$demo" "$work/start"
+demo_pid=${BG_PIDS[0]}
+win=$(wait_window "Forms Window Test")
+wait_line "$out" "created 141 167"
+
+# Centred on 1024 x 768, client area of the form's size, no frame (no window manager).
+[ "$(geometry "$win")" = "141 167 741 434" ] || fail "geometry $(geometry "$win")"
+
+screenshot "$artifacts/opened.png"
+# The banner's corner is dark blue; beyond its 733 columns the window's clBtnFace shows.
+banner=$(pixel "$artifacts/opened.png" 142 168)
+[ "$banner" != "212,208,200" ] || fail "no banner at the top left"
+[ "$(pixel "$artifacts/opened.png" $((141 + 737)) $((167 + 100)))" = "212,208,200" ] || fail "window colour"
+
+click "$win" 428 336  # Install
+wait_line "$out" "click Button3"
+screenshot "$artifacts/clicked.png"
+
+# Browse: the dialog opens in Edit1's folder proposing VXR4; Return accepts.
+click "$win" 560 260
+dialog=$(wait_window "Enter Folder Name")
+xdotool windowfocus --sync "$dialog" key Return
+wait_line "$out" "accepted $work/start/VXR4"
+wait_line "$out" "dialog true"
+# A second time, cancelled with Escape: no name is accepted.
+click "$win" 560 260
+dialog=$(wait_window "Enter Folder Name")
+screenshot "$artifacts/dialog.png"
+xdotool windowfocus --sync "$dialog" key Escape
+wait_line "$out" "dialog false"
+[ "$(grep -c '^accepted' "$out")" = 1 ] || fail "cancel accepted a name"
+
+# Typing at the end of Edit1 reaches OnChange with the whole text.
+click "$win" 480 260
+xdotool windowfocus --sync "$win" key End type X
+wait_line "$out" "typed $work/start/VXR4X"
+
+# A blocked handler: the repaint before the block must already be on screen.
+click "$win" 284 336  # Block
+wait_line "$out" "blocking"
+screenshot "$artifacts/blocked.png"
+wait_line "$out" "unblocked"
+for point in "$((141 + 608)) $((167 + 336))" "$((141 + 737)) $((167 + 420))"; do
+  [ "$(pixel "$artifacts/blocked.png" $point)" = "255,255,255" ] || fail "not repainted at $point"
+done
+
+click "$win" 608 336  # Exit
+wait_line "$out" "closed"
+status=0
+wait "$demo_pid" || status=$?
+[ "$status" = 0 ] || fail "exit code $status"
+[ "$(grep -c '^closed' "$out")" = 1 ] || fail "OnClose raised more than once"
+echo "window test passed; screenshots in $artifacts"

@@ -1,0 +1,93 @@
+# Helpers for window tests under Xvfb; source this file from a test script.
+# The caller should `trap xvfb_stop EXIT` after xvfb_start.
+#
+#   xvfb_start WxH            start Xvfb on a free display; sets DISPLAY
+#   xvfb_stop                 stop it (and whatever the script started with bg_start)
+#   bg_start OUT CMD...       run CMD in the background, output into OUT
+#   wait_window TITLE [SECS]  print the id of the window titled exactly TITLE
+#   wait_line FILE TEXT [SECS] wait until FILE has the line TEXT (fixed string)
+#   geometry WID              print "X Y W H" of the window
+#   click WID X Y             click at client coordinates X, Y
+#   screenshot FILE.png       the whole screen
+#   pixel FILE.png X Y        print "R,G,B" at screen coordinates X, Y
+
+XVFB_PID=
+BG_PIDS=()
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+xvfb_start() {
+  local size=$1 fifo
+  fifo=$(mktemp -u) && mkfifo "$fifo" || fail "no fifo"
+  # -displayfd makes Xvfb pick a free display number and report it when ready.
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" 2>"${XVFB_LOG:-/dev/null}" &
+  XVFB_PID=$!
+  local number
+  read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
+  rm -f "$fifo"
+  export DISPLAY=":$number"
+}
+
+bg_start() {
+  local out=$1
+  shift
+  "$@" >"$out" 2>&1 &
+  BG_PIDS+=($!)
+}
+
+xvfb_stop() {
+  local pid
+  # Each may have ended already; that is no failure.
+  for pid in "${BG_PIDS[@]}"; do kill "$pid" 2>/dev/null || :; done
+  BG_PIDS=()
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null || :
+    wait "$XVFB_PID" 2>/dev/null || :
+  fi
+  XVFB_PID=
+}
+
+wait_window() {
+  local title=$1 secs=${2:-20} id i
+  for ((i = 0; i < secs * 10; i++)); do
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no window titled '$title'"
+}
+
+wait_line() {
+  local file=$1 text=$2 secs=${3:-20} i
+  for ((i = 0; i < secs * 10; i++)); do
+    grep -qxF -- "$text" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "--- $file:" >&2
+  cat "$file" >&2
+  fail "no line '$text'"
+}
+
+geometry() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+click() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+screenshot() {
+  xwd -root -silent | convert xwd:- "$1" || fail "screenshot $1"
+}
+
+pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]\n" info:
+}
