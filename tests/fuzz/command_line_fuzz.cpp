@@ -1,0 +1,66 @@
+// Fuzz target: the replacer's command-line splitting, in a multibyte locale as
+// the program runs. The first input byte chooses the form: odd, the rest is a
+// whole command line; even, the rest is an argument list (zero bytes between
+// the arguments) that the POSIX launcher joins into a line, which must split
+// back into the same arguments.
+#include <clocale>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "replacer.h"
+
+namespace {
+
+void CheckParams(const ReplacerParams& params) {
+  const std::string* const slots[] = {&params.sourceFile, &params.targetFile, &params.caption,
+                                      &params.successText, &params.cancelText};
+  Require(params.count >= 0, "parameter count");
+  for (int i = 0; i < 5; ++i) {
+    Require(slots[i]->empty() == (i >= params.count), "parameters up to the count, none after");
+    Require(slots[i]->find('"') == std::string::npos, "no quote inside a parameter");
+  }
+}
+
+std::vector<std::string> SplitAll(const std::string& line) {
+  std::vector<std::string> params;
+  std::string param;
+  LPCSTR p = GetParamStr(line.c_str(), param);
+  params.push_back(param);
+  for (p = GetParamStr(p, param); !param.empty(); p = GetParamStr(p, param)) params.push_back(param);
+  return params;
+}
+
+// Quotes cannot be passed at all, and an empty argument is skipped.
+void CheckRoundTrip(const std::string& block) {
+  std::vector<std::string> arguments;
+  std::vector<std::string> expected;
+  size_t start = 0;
+  for (;;) {
+    size_t stop = block.find('\0', start);
+    std::string argument = block.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+    if (argument.find('"') != std::string::npos) return;
+    arguments.push_back(argument);
+    if (!argument.empty() || arguments.size() == 1) expected.push_back(argument);
+    if (stop == std::string::npos) break;
+    start = stop + 1;
+  }
+  if (arguments[0].empty()) return;  // the program always has a name
+  Require(SplitAll(BuildCommandLine(arguments)) == expected, "the launcher's line splits back");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool localeSet = setlocale(LC_ALL, "C.UTF-8") != nullptr;
+  Require(localeSet, "locale");
+  if (size == 0) return 0;
+  std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] & 1) {
+    CheckParams(ReadParams(rest.c_str()));  // the line ends at its first zero, as in the process
+  } else {
+    CheckRoundTrip(rest);
+  }
+  return 0;
+}
