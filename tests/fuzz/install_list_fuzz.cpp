@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "fuzz_check.h"
@@ -21,11 +22,12 @@ using namespace testing_support;
 namespace {
 
 // TEMP, and the working folder in which relative record folders such as
-// "C:\inst" lie.
+// "C:\inst" lie during a run; the fuzzer's own folder is the working folder
+// between runs, since it reads its corpus by relative names.
 struct Scene {
   ScratchFolder root;
+  std::string home = std::filesystem::current_path().string();
   Scene() {
-    Require(chdir(root.path().c_str()) == 0, "enter the scratch folder");
     MakeFolder(root / "C:/inst");
     WriteFile(root / "C:/inst/README.TXT", "readme");
     SetDosDate(root / "C:/inst/README.TXT", 15960);
@@ -75,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string listPath = scene.root / kInstallListName;
   WriteFile(listPath, fixChecksum ? StoredList(rest) : rest);
 
+  Require(chdir(scene.root.path().c_str()) == 0, "enter the scratch folder");
   Require(StartWith(scene.root.path()), "start-up");
   Require(strlen(gWorkspace.targetFolder) < kTargetFolderSize, "target folder within its buffer");
   ScanEveryRecord();
@@ -87,5 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     Require(ReadFile(listPath) == StoredList(expected), "the saved list holds the present records");
   }
+  Require(chdir(scene.home.c_str()) == 0, "leave the scratch folder");
   return 0;
 }
