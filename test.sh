@@ -1,6 +1,7 @@
 #!/bin/bash
 # Sets up what is missing, then builds and runs every test: the plain build, and
-# the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -14,3 +15,6 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVXR4_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+# Fuzz targets (clang, libFuzzer): each replays its corpus, then fuzzes for a bounded time.
+scripts/fuzz.sh 50

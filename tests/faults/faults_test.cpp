@@ -1,0 +1,305 @@
+// Fault injection through the platform layer: each open, write, close, rename,
+// delete and folder creation of an operation fails in turn, one per run. Every
+// run must leave the old InstallList or the complete new one on disk, never
+// report a damaged install as a success, close every stream, and write nothing
+// outside the target, TEMP and TMP folders.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "records/install_list.h"
+#include "records/record_table.h"
+#include "records/startup.h"
+#include "records/workspace.h"
+#include "setup/extract.h"
+#include "setup/extractor_payload.h"
+#include "setup/install_op.h"
+#include "setup/scan.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+const PlatOp kFaultOps[] = {kOpOpen, kOpWrite, kOpClose, kOpRename, kOpDelete, kOpMakeDir};
+const char* const kOpNames[kOpKinds] = {"open", "write", "close", "rename", "delete", "mkdir", "alloc"};
+
+const std::string kEntries = "README.TXT 15960 6 INSTALL.TXT 15442 7 ";
+
+// Every file below `folder` with its content.
+std::map<std::string, std::string> Contents(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    files[entry.path()] = entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>";
+  }
+  return files;
+}
+
+// What the save must store: the present records in table order.
+std::string PresentText() {
+  const Workspace& w = gWorkspace;
+  std::string text;
+  for (uint32_t i = 0; i < w.recordCount; ++i) {
+    const RecordEntry& record = w.records[i];
+    if (record.endOffset != 0) text.append(w.listText + record.startOffset, record.endOffset - record.startOffset);
+  }
+  return text;
+}
+
+class FaultTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    PlatResetFaults();
+    gExtractorPayload = {nullptr, 0};
+    ResetWorkspace();
+  }
+
+  // Builds the scene afresh and runs the start-up; the fault seam is reset.
+  virtual void Arrange() = 0;
+  // Runs the operation and then the save of the window's close; its result.
+  virtual int Act() = 0;
+  // What this operation promises beyond the common checks. `faultBeforeSave`
+  // tells whether the injected fault fell into the operation itself.
+  virtual void CheckResult(int result, PlatOp op, bool faultBeforeSave) = 0;
+
+  // Empty folders TEMP, TMP, target and source.
+  void FreshFolders() {
+    for (const auto& entry : fs::directory_iterator(root_.path())) fs::remove_all(entry.path());
+    for (const std::string& folder : {temp_, tmp_, target_, src_}) MakeFolder(folder);
+  }
+
+  // The list file given (none when empty), then the start-up.
+  void StartUp(const std::string& listFile) {
+    oldList_ = listFile;
+    if (!listFile.empty()) WriteFile(ListPath(), listFile);
+    SetEnv("TEMP", temp_.c_str());
+    SetEnv("TMP", tmp_.c_str());
+    SetEnv("ProgramFiles", (root_ / "pf").c_str());
+    ResetWorkspace();
+    ASSERT_TRUE(RunStartUp());
+    PlatResetFaults();
+  }
+
+  // The save at the window's close, remembering what it must store.
+  int SaveAtClose() {
+    newList_ = PresentText();
+    for (PlatOp op : kFaultOps) callsBeforeSave_[op] = PlatCalls(op);
+    gWorkspace.listChanged = 1;
+    return SaveInstallList();
+  }
+
+  // One clean run to count the calls, then one run per call with it failing.
+  // Gives the number of fault points tried.
+  long RunEveryFaultPoint(const std::string& label) {
+    Arrange();
+    if (HasFatalFailure()) return 0;
+    auto outside = Contents(src_);
+    CheckRun(Act(), kOpAlloc, false, outside);
+    long calls[kOpKinds] = {};
+    for (PlatOp op : kFaultOps) calls[op] = PlatCalls(op);
+
+    long tried = 0;
+    std::string perOp;
+    for (PlatOp op : kFaultOps) {
+      for (long n = 1; n <= calls[op] && !HasFailure(); ++n) {
+        SCOPED_TRACE(std::string(kOpNames[op]) + " call " + std::to_string(n) + " fails");
+        Arrange();
+        PlatFailNth(op, n);
+        int result = Act();
+        CheckRun(result, op, n <= callsBeforeSave_[op], outside);
+        ++tried;
+      }
+      perOp += std::string(perOp.empty() ? "" : ", ") + kOpNames[op] + " " + std::to_string(calls[op]);
+    }
+    std::cout << "[faults] " << label << ": " << tried << " fault points (" << perOp << ")\n";
+    RecordProperty("fault_points", (int)tried);
+    return tried;
+  }
+
+  void CheckRun(int result, PlatOp op, bool faultBeforeSave, const std::map<std::string, std::string>& outside) {
+    EXPECT_EQ(PlatOpenStreams(), 0);
+    if (FileExists(ListPath())) {
+      std::string onDisk = ReadFile(ListPath());
+      EXPECT_TRUE(onDisk == oldList_ || onDisk == StoredList(newList_)) << "torn InstallList";
+    } else {
+      EXPECT_TRUE(oldList_.empty() || newList_.empty()) << "InstallList lost";
+    }
+    EXPECT_FALSE(FileExists(temp_ + "/" + kInstallListNewName));
+    for (const auto& entry : fs::directory_iterator(root_.path())) {
+      std::string path = entry.path();
+      EXPECT_TRUE(path == temp_ || path == tmp_ || path == target_ || path == src_) << path;
+    }
+    EXPECT_EQ(Contents(src_), outside);
+    CheckResult(result, op, faultBeforeSave);
+  }
+
+  std::string ListPath() const { return temp_ + "/" + kInstallListName; }
+
+  ScratchFolder root_;
+  const std::string temp_ = root_ / "temp";
+  const std::string tmp_ = root_ / "tmp";
+  const std::string target_ = root_ / "target";
+  const std::string src_ = root_ / "src";  // read by the stand-in extractor only
+  std::string oldList_;
+  std::string newList_;
+  long callsBeforeSave_[kOpKinds] = {};
+};
+
+// ---- The save of the InstallList ----
+
+class SaveFaults : public FaultTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  // Two present records; the first, or both, removed.
+  void Arrange() override {
+    std::string a = target_ + "/a", b = target_ + "/b";
+    FreshFolders();
+    MakeFolder(a);
+    MakeFolder(b);
+    StartUp(StoredList(RecordLine(a, kEntries) + RecordLine(b, kEntries)));
+    ASSERT_EQ(gWorkspace.recordCount, 2u);
+    gWorkspace.records[0].endOffset = 0;
+    if (!GetParam()) gWorkspace.records[1].endOffset = 0;
+  }
+  int Act() override { return SaveAtClose(); }
+  void CheckResult(int result, PlatOp, bool) override {
+    if (result != 0) {
+      EXPECT_EQ(ReadFile(ListPath()), oldList_);
+    } else if (!newList_.empty()) {
+      EXPECT_EQ(ReadFile(ListPath()), StoredList(newList_));
+    }
+  }
+};
+
+TEST_P(SaveFaults, KeepOldOrCompleteNewList) { EXPECT_GT(RunEveryFaultPoint(GetParam() ? "save, one record kept" : "save, no record kept"), 0); }
+
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFaults, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "OneKept" : "NoneKept"; });
+
+// ---- A full install with a stand-in extractor, then the save ----
+
+const std::string kImage = std::string("MZ-image-") + kFolderMarker +
+                           std::string(kFolderFieldSize - kFolderMarkerLength, '\0') + "-tail";
+
+class InstallFaults : public FaultTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool OverEarlier() const { return GetParam(); }
+
+  // Fresh: the target is two folders deep, neither existing. Over an earlier
+  // installation: the target holds its files and its record.
+  void Arrange() override {
+    std::string earlier = target_ + "/inst";
+    FreshFolders();
+    if (OverEarlier()) {
+      MakeFolder(earlier);
+      WriteFile(earlier + "/README.TXT", "readme");
+      SetDosDate(earlier + "/README.TXT", 15960);
+      WriteFile(earlier + "/INSTALL.TXT", "changed");
+    }
+    StartUp(OverEarlier() ? StoredList(RecordLine(earlier, kEntries)) : "");
+    if (HasFatalFailure()) return;
+    folder_ = OverEarlier() ? earlier : target_ + "/new/deep";
+    WriteFile(src_ + "/" + kArchiveNames[0], kEntries + "<readmeinstall");
+    WriteFile(src_ + "/" + kArchiveNames[1], "STDIO.H 16235 5 <stdio");
+    WriteFile(src_ + "/" + kArchiveNames[2], "VXR4.EXE 16235 " + std::to_string(kImage.size()) + " <" + kImage);
+    UsePayload("#!/bin/sh\ncp \"" + src_ + "\"/VXHAROP*.TMP \"$TMP\"/\n");
+    memcpy(gWorkspace.targetFolder, folder_.c_str(), folder_.size() + 1);
+    gWorkspace.folderRecordIndex = -1;
+    EXPECT_EQ(FindRecordByFolder(), OverEarlier() ? 1 : 0);
+    PlatResetFaults();
+  }
+
+  int Act() override {
+    int result = PrepareInstall();
+    if (result == kPrepared) result = CompleteInstall();
+    SaveAtClose();
+    return result;
+  }
+
+  void CheckResult(int result, PlatOp op, bool faultBeforeSave) override {
+    if (faultBeforeSave && op == kOpWrite) {
+      EXPECT_NE(result, 0) << "a failed write reported as success";
+    }
+    if (result != 0) {
+      EXPECT_EQ(newList_, "") << "a failed install recorded";
+      return;
+    }
+    std::string installed = gWorkspace.targetFolder;  // as the folder walk left it
+    std::string patched = kImage;
+    PatchFolderMarker(reinterpret_cast<unsigned char*>(&patched[0]), (uint32_t)patched.size(), installed.c_str());
+    EXPECT_EQ(ReadFile(folder_ + "/README.TXT"), "readme");
+    EXPECT_EQ(ReadFile(folder_ + "/INSTALL.TXT"), "install");
+    EXPECT_EQ(ReadFile(folder_ + "/STDIO.H"), "stdio");
+    EXPECT_EQ(ReadFile(folder_ + "/VXR4.EXE"), patched);
+    EXPECT_NE(newList_.find("\"" + installed + "\" " + kEntries + "STDIO.H"), std::string::npos);
+  }
+
+  void UsePayload(const std::string& program) {
+    auto bytes = reinterpret_cast<const unsigned char*>(program.data());
+    uint32_t sum = Checksum32(bytes, (uint32_t)program.size());
+    payload_ = {0, (unsigned char)sum, (unsigned char)(sum >> 8), (unsigned char)(sum >> 16), (unsigned char)(sum >> 24)};
+    payload_.insert(payload_.end(), bytes, bytes + program.size());
+    gExtractorPayload = {payload_.data(), (uint32_t)payload_.size()};
+  }
+
+  std::string folder_;
+  std::vector<unsigned char> payload_;
+};
+
+TEST_P(InstallFaults, NeverReportDamagedInstall) {
+  EXPECT_GT(RunEveryFaultPoint(OverEarlier() ? "install over an earlier one" : "install, fresh folder"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, InstallFaults, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "OverEarlier" : "Fresh"; });
+
+// ---- An uninstall from the inspect page, then the save ----
+
+class UninstallFaults : public FaultTest {
+ protected:
+  // Two present records; the first is uninstalled: an unchanged, a modified
+  // and a missing file.
+  void Arrange() override {
+    std::string inst = target_ + "/inst", keep = target_ + "/keep";
+    std::string list = StoredList(RecordLine(inst, kEntries + "STDIO.H 16235 5 ") + RecordLine(keep, kEntries));
+    FreshFolders();
+    MakeFolder(inst);
+    MakeFolder(keep);
+    WriteFile(inst + "/README.TXT", "readme");
+    SetDosDate(inst + "/README.TXT", 15960);
+    WriteFile(inst + "/INSTALL.TXT", "changed");
+    StartUp(list);
+    ASSERT_EQ(gWorkspace.recordCount, 2u);
+    ScanRecord(0);  // as the inspect page does
+    ASSERT_EQ(gWorkspace.entryCount, 3u);
+    PlatResetFaults();
+  }
+
+  int Act() override {
+    int result = UninstallRecord(0, 1);
+    SaveAtClose();
+    return result;
+  }
+
+  void CheckResult(int result, PlatOp op, bool faultBeforeSave) override {
+    if (faultBeforeSave && op == kOpDelete) {
+      EXPECT_EQ(result, 1);
+    }
+    EXPECT_EQ(newList_, RecordLine(target_ + "/keep", kEntries)) << "the record is removed whatever failed";
+    if (result == 0) {
+      EXPECT_FALSE(FileExists(target_ + "/inst/README.TXT"));
+      EXPECT_FALSE(FileExists(target_ + "/inst/INSTALL.TXT"));
+    }
+  }
+};
+
+TEST_F(UninstallFaults, RemoveRecordAndReportFailedDeletes) { EXPECT_GT(RunEveryFaultPoint("uninstall"), 0); }
+
+}  // namespace
