@@ -1,0 +1,180 @@
+#include "records/install_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "records/workspace.h"
+#include "support/test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string Scrambled(std::string text) {
+  ListScrambler(reinterpret_cast<unsigned char*>(&text[0]), (uint32_t)text.size(), kListSeed);
+  return text;
+}
+
+std::string ListText() { return std::string(gWorkspace.listText, gWorkspace.listLength); }
+
+class InstallListTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(StartWith(temp.path())); }
+  std::string ListPath() const { return temp / kInstallListName; }
+  // Loads the file again into the started Workspace.
+  uint32_t Reload() {
+    gWorkspace.listLength = 0;
+    LoadInstallList();
+    return gWorkspace.listLength;
+  }
+  // One present record for `folder`, appended the way an install does.
+  void AppendRecordFor(const std::string& folder) {
+    strcpy(gWorkspace.targetFolder, folder.c_str());
+    strcpy(gWorkspace.headerText[0], "README.TXT 15960 11455 ");
+    strcpy(gWorkspace.headerText[1], "");
+    strcpy(gWorkspace.headerText[2], "VXR4.EXE 16235 429056 ");
+    AppendInstallRecord();
+  }
+  ScratchFolder temp;
+};
+
+TEST(Checksum32, KnownValues) {
+  EXPECT_EQ(Checksum32(reinterpret_cast<const unsigned char*>(""), 0), 10u);
+  EXPECT_EQ(Checksum32(reinterpret_cast<const unsigned char*>("a"), 1), 54891u);
+  EXPECT_EQ(Checksum32(reinterpret_cast<const unsigned char*>("abc"), 3), 1586549066u);
+}
+
+TEST(ListScrambler, ScramblingTwiceRestores) {
+  std::string text = "A VXR4 DEMO 1.0E \"C:\\Work\" README.TXT 15960 11455 *\r\n";
+  std::string once = Scrambled(text);
+  EXPECT_NE(once, text);
+  EXPECT_EQ(Scrambled(once), text);
+}
+
+TEST_F(InstallListTest, WrittenRecordLoadsBackInTheNextRun) {
+  MakeFolder(temp / "Work");
+  AppendRecordFor(temp / "Work");
+  const std::string text = ListText();
+  EXPECT_EQ(text, "A VXR4 DEMO 1.0E \"" + (temp / "Work") +
+                      "\" README.TXT 15960 11455 VXR4.EXE 16235 429056 *\r\n");
+  ASSERT_EQ(SaveInstallList(), 0);
+  EXPECT_EQ(ReadFile(ListPath()), StoredList(text));
+  EXPECT_FALSE(FileExists(temp / kInstallListNewName));
+
+  ASSERT_TRUE(StartWith(temp.path()));
+  EXPECT_EQ(ListText(), text);
+  EXPECT_EQ(gWorkspace.recordCount, 1u);
+  EXPECT_EQ(gWorkspace.versionFlag, 1);
+}
+
+struct LoadCase {
+  const char* what;
+  std::string file;
+  uint32_t length;
+};
+
+class LoadTest : public InstallListTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTest, LoadsOnlyAnIntactFile) {
+  WriteFile(ListPath(), GetParam().file);
+  EXPECT_EQ(Reload(), GetParam().length);
+  EXPECT_EQ(ReadFile(ListPath()), GetParam().file);  // never touched by the load
+}
+
+std::string Damaged() {
+  std::string file = StoredList("A VXR4 DEMO 1.0E \"C:\\Work\" README.TXT 15960 11455 *\r\n");
+  file[5] ^= 0x40;
+  return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadTest,
+    ::testing::Values(LoadCase{"three bytes", std::string("\x0a\0\0", 3), 0},
+                      LoadCase{"empty text", std::string("\x0a\0\0\0", 4), 0},
+                      LoadCase{"intact", StoredList("0123456789"), 10},
+                      LoadCase{"damaged", Damaged(), 0},
+                      LoadCase{"largest", StoredList(std::string(kMaxStoredText, 'x')), kMaxStoredText},
+                      LoadCase{"too large", StoredList(std::string(kMaxStoredText + 1, 'x')), 0}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) {
+        if (c == ' ') c = '_';
+      }
+      return name;
+    });
+
+TEST_F(InstallListTest, SaveCutsTheTextAtTheLimit) {
+  for (uint32_t length : {kMaxStoredText + 1, kMaxStoredText + 2}) {
+    memset(gWorkspace.listText, 'r', length);
+    gWorkspace.records[0] = RecordEntry{nullptr, nullptr, 0, length, 0};
+    gWorkspace.recordCount = 1;
+    gWorkspace.listChanged = 1;
+    ASSERT_EQ(SaveInstallList(), 0);
+    EXPECT_EQ(ReadFile(ListPath()), StoredList(std::string(kMaxStoredText, 'r')));
+  }
+}
+
+TEST_F(InstallListTest, SaveKeepsPresentRecordsOnlyAndDeletesAnEmptyList) {
+  MakeFolder(temp / "One");
+  MakeFolder(temp / "Two");
+  AppendRecordFor(temp / "One");
+  AppendRecordFor(temp / "Two");
+  std::string second = ListText().substr(gWorkspace.records[1].startOffset);
+  gWorkspace.records[0].endOffset = 0;
+  ASSERT_EQ(SaveInstallList(), 0);
+  EXPECT_EQ(ReadFile(ListPath()), StoredList(second));
+
+  ASSERT_TRUE(StartWith(temp.path()));
+  gWorkspace.records[0].endOffset = 0;
+  gWorkspace.listChanged = 1;
+  ASSERT_EQ(SaveInstallList(), 0);
+  EXPECT_FALSE(FileExists(ListPath()));
+}
+
+TEST_F(InstallListTest, NothingIsSavedUnchangedOrWithoutTemp) {
+  WriteFile(ListPath(), "old");
+  EXPECT_EQ(SaveInstallList(), 0);
+  gWorkspace.listChanged = 1;
+  gWorkspace.tempFolder = "";
+  EXPECT_EQ(SaveInstallList(), 0);
+  EXPECT_EQ(ReadFile(ListPath()), "old");
+}
+
+struct FaultCase {
+  PlatOp op;
+  long nth;
+};
+
+class FailedSaveTest : public InstallListTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FailedSaveTest, LeavesTheOldListByteForByte) {
+  MakeFolder(temp / "Work");
+  const std::string old = StoredList("an older list that must survive *\r\n");
+  WriteFile(ListPath(), old);
+  AppendRecordFor(temp / "Work");
+  PlatResetFaults();
+  PlatFailNth(GetParam().op, GetParam().nth);
+  EXPECT_NE(SaveInstallList(), 0);
+  EXPECT_EQ(ReadFile(ListPath()), old);
+  EXPECT_FALSE(FileExists(temp / kInstallListNewName));
+  EXPECT_EQ(PlatOpenStreams(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedSaveTest,
+                         ::testing::Values(FaultCase{kOpOpen, 1}, FaultCase{kOpWrite, 1},
+                                           FaultCase{kOpWrite, 40}, FaultCase{kOpClose, 1},
+                                           FaultCase{kOpRename, 1}));
+
+TEST_F(InstallListTest, AppendSkipsATextThatDoesNotFit) {
+  gWorkspace.listLength = kListTextSize - 6;
+  AppendListText("12345");  // would leave no room for its zero
+  EXPECT_EQ(gWorkspace.listLength, kListTextSize - 6);
+  AppendListText("1234");
+  EXPECT_EQ(gWorkspace.listLength, kListTextSize - 2);
+  EXPECT_EQ(gWorkspace.listText[kListTextSize - 2], '\0');
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "records/record_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "records/install_list.h"
+#include "records/workspace.h"
+#include "support/test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+class RecordTableTest : public ::testing::Test {
+ protected:
+  // Starts a run whose InstallList holds `text`.
+  void StartWithList(const std::string& text) {
+    WriteFile(temp / kInstallListName, StoredList(text));
+    ASSERT_TRUE(StartWith(temp.path()));
+  }
+  std::string Folder(const std::string& name) {
+    MakeFolder(temp / name);
+    return temp / name;
+  }
+  std::string Missing(const std::string& name) { return temp / name; }
+  ScratchFolder temp;
+};
+
+TEST_F(RecordTableTest, RecordsOfMissingFoldersLeaveTheDefault) {
+  StartWithList(RecordLine(Missing("Gone1")) + RecordLine(Missing("Gone2")));
+  EXPECT_EQ(gWorkspace.recordCount, 0u);
+  EXPECT_EQ(gWorkspace.listLength, 0u);
+  EXPECT_EQ(gWorkspace.versionFlag, 0);
+  EXPECT_EQ(gWorkspace.currentFolder, nullptr);
+  EXPECT_EQ(std::string(gWorkspace.targetFolder), temp / "pf\\tarn\\VXR4");
+}
+
+TEST_F(RecordTableTest, LatestRecordOfOurVersionIsCurrent) {
+  StartWithList(RecordLine(Folder("A")) + RecordLine(Folder("B")) +
+                RecordLine(Folder("C"), "X 1 2 ", "VXR3 DEMO 1.0A"));
+  EXPECT_EQ(gWorkspace.recordCount, 3u);
+  EXPECT_EQ(gWorkspace.currentRecord, 1);
+  EXPECT_EQ(gWorkspace.versionFlag, 1);
+  EXPECT_EQ(std::string(gWorkspace.currentFolder), temp / "B");
+  EXPECT_EQ(std::string(gWorkspace.targetFolder), temp / "B");
+  EXPECT_EQ(std::string(gWorkspace.records[0].versionText), "VXR4 DEMO 1.0E \"" + (temp / "A") + "\"");
+}
+
+TEST_F(RecordTableTest, OtherVersionsOnlyMakeTheLastPresentOneCurrent) {
+  StartWithList(RecordLine(Folder("A"), "X 1 2 ", "VXR3 DEMO 1.0A") +
+                RecordLine(Folder("B"), "X 1 2 ", "VXR4 DEMO 1.0EX") +  // longer version text
+                RecordLine(Missing("C")));
+  EXPECT_EQ(gWorkspace.recordCount, 3u);
+  EXPECT_EQ(gWorkspace.currentRecord, 1);
+  EXPECT_EQ(gWorkspace.versionFlag, 0);
+  EXPECT_EQ(gWorkspace.records[2].endOffset, 0u);
+}
+
+TEST_F(RecordTableTest, ReadsAtMost249Records) {
+  std::string list;
+  std::string folder = Folder("Many");
+  for (int i = 0; i < 300; ++i) list += RecordLine(folder);
+  StartWithList(list);
+  EXPECT_EQ(gWorkspace.recordCount, kMaxParsedRecords);
+  EXPECT_EQ(gWorkspace.currentRecord, 248);
+}
+
+TEST_F(RecordTableTest, ShortStrayLineJoinsTheNextRecord) {
+  std::string stray = "stray text\r\n";
+  std::string record = RecordLine(Folder("A"));
+  StartWithList(stray + record);
+  ASSERT_EQ(gWorkspace.recordCount, 1u);
+  EXPECT_EQ(gWorkspace.records[0].startOffset, 0u);
+  EXPECT_EQ(gWorkspace.records[0].endOffset, stray.size() + record.size());
+  EXPECT_EQ(std::string(gWorkspace.records[0].folder), temp / "A");
+}
+
+TEST_F(RecordTableTest, MalformedLineEndsTheParseWithNothingChosen) {
+  std::string good = RecordLine(Folder("A"));
+  std::string bad = "A VXR4 DEMO 1.0E \"" + Folder("B") + " README.TXT 15960 11455 *\r\n";
+  StartWithList(good + bad);
+  EXPECT_EQ(gWorkspace.recordCount, 0u);
+  EXPECT_EQ(gWorkspace.versionFlag, 0);
+  EXPECT_EQ(gWorkspace.currentFolder, nullptr);
+  EXPECT_STREQ(gWorkspace.targetFolder, "");
+  EXPECT_EQ(gWorkspace.listLength, good.size() + bad.size());
+}
+
+TEST_F(RecordTableTest, OverlongFolderIsCutToFitTheTargetFolder) {
+  std::string folder = temp.path() + "/" + std::string(120, 'L') + "/" + std::string(140, 'M');
+  MakeFolder(folder);
+  StartWithList(RecordLine(folder));
+  ASSERT_EQ(gWorkspace.recordCount, 1u);
+  EXPECT_EQ(std::string(gWorkspace.targetFolder), folder.substr(0, kTargetFolderSize - 1));
+}
+
+class FindRecordTest : public RecordTableTest {
+ protected:
+  int Find(const std::string& target) {
+    strcpy(gWorkspace.targetFolder, target.c_str());
+    gWorkspace.folderRecordIndex = -1;
+    return FindRecordByFolder();
+  }
+};
+
+TEST_F(FindRecordTest, ComparesLettersWithoutCase) {
+  std::string lower = temp.path() + "/work";
+  StartWithList(RecordLine(Folder("WORK")) + RecordLine(Folder("work")));
+  EXPECT_EQ(Find(lower), 1);
+  EXPECT_EQ(gWorkspace.folderRecordIndex, 0);  // the first of two matches
+  EXPECT_EQ(gWorkspace.lastScannedIndex, 0);   // and it was scanned
+}
+
+TEST_F(FindRecordTest, SeparatorsMustMatchExactly) {
+  std::string backslashed = temp.path() + "\\Work";
+  StartWithList(RecordLine(backslashed) + RecordLine(Folder("Work") + "/"));
+  ASSERT_EQ(gWorkspace.recordCount, 2u);
+  EXPECT_EQ(Find(temp / "Work"), 0);  // neither with a backslash nor with a trailing slash
+  EXPECT_EQ(gWorkspace.folderRecordIndex, -1);
+  EXPECT_EQ(Find(backslashed), 1);
+}
+
+TEST_F(FindRecordTest, SkipsRemovedRecordsAndMissingTargets) {
+  StartWithList(RecordLine(Folder("A")) + RecordLine(Folder("A")));
+  gWorkspace.records[0].endOffset = 0;
+  EXPECT_EQ(Find(temp / "A"), 1);
+  EXPECT_EQ(gWorkspace.folderRecordIndex, 1);
+  EXPECT_EQ(Find(temp / "NotThere"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include "setup/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "records/install_list.h"
+#include "records/workspace.h"
+#include "support/test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr uint16_t kDate = 15960;  // 24 February 2011
+
+struct InstalledFile {
+  std::string name;
+  uint32_t date;  // recorded
+  uint32_t size;  // recorded
+};
+
+class ScanTest : public ::testing::Test {
+ protected:
+  // Starts a run with one record per folder: each lists `files`, and each
+  // folder holds them as recorded.
+  void Start(const std::vector<InstalledFile>& files, int records = 1, char letter = 'A') {
+    std::string list;
+    for (int r = 0; r < records; ++r) {
+      std::string folder = temp / ("Inst" + std::to_string(r));
+      MakeFolder(folder);
+      std::string entries;
+      for (const InstalledFile& file : files) {
+        entries += file.name + " " + std::to_string(file.date) + " " + std::to_string(file.size) + " ";
+        WriteFile(folder + "/" + file.name, std::string(file.size, 'd'));
+        SetDosDate(folder + "/" + file.name, (uint16_t)file.date);
+      }
+      list += RecordLine(folder, entries, "VXR4 DEMO 1.0E", letter);
+    }
+    WriteFile(temp / kInstallListName, StoredList(list));
+    ASSERT_TRUE(StartWith(temp.path()));
+  }
+  std::string Installed(const std::string& name, int record = 0) {
+    return temp / ("Inst" + std::to_string(record) + "/" + name);
+  }
+  ScratchFolder temp;
+};
+
+TEST_F(ScanTest, ClassifiesEachFileByDateAndSize) {
+  Start({{"SAME.TXT", kDate, 10}, {"CONTENT.TXT", kDate, 10}, {"HOUR.TXT", kDate, 10},
+         {"DATE.TXT", kDate, 10}, {"SIZE.TXT", kDate, 10}, {"GONE.TXT", kDate, 10},
+         {"DIR.TXT", kDate, 10}, {"HUGE.TXT", kDate + 65536u, 10}});
+  WriteFile(Installed("CONTENT.TXT"), "other byte");
+  SetDosDate(Installed("CONTENT.TXT"), kDate);
+  SetDosDate(Installed("HOUR.TXT"), kDate, 23, 59);
+  SetDosDate(Installed("DATE.TXT"), kDate + 1);
+  WriteFile(Installed("SIZE.TXT"), "longer than ten");
+  SetDosDate(Installed("SIZE.TXT"), kDate);
+  PlatDelete(Installed("GONE.TXT").c_str());
+  PlatDelete(Installed("DIR.TXT").c_str());
+  MakeFolder(Installed("DIR.TXT"));
+  SetDosDate(Installed("HUGE.TXT"), (uint16_t)kDate);
+
+  ScanRecord(0);
+  const Workspace& w = gWorkspace;
+  ASSERT_EQ(w.entryCount, 8u);
+  const int32_t expected[] = {Unchanged, Unchanged, Unchanged, Modified, Modified, Missing, Missing, Modified};
+  for (uint32_t i = 0; i < w.entryCount; ++i) EXPECT_EQ(w.entries[i].status, expected[i]) << w.entries[i].name;
+  EXPECT_EQ(w.modifiedCount, 3u);
+  EXPECT_EQ(w.missingCount, 2u);
+  EXPECT_EQ(w.typeLetter, 'A');
+  EXPECT_STREQ(w.entries[7].name, "HUGE.TXT");
+  EXPECT_EQ(w.entries[7].date, kDate + 65536u);
+  EXPECT_EQ(PlatOpenStreams(), 0);
+}
+
+TEST_F(ScanTest, NameLeavingTheFolderIsMissingAndNeverDeleted) {
+  WriteFile(temp / "OUTSIDE.TXT", std::string(10, 'd'));
+  SetDosDate(temp / "OUTSIDE.TXT", kDate);
+  Start({{"..\\OUTSIDE.TXT", kDate, 10}, {"../OUTSIDE.TXT", kDate, 10}, {"..", kDate, 10}});
+  ScanRecord(0);
+  EXPECT_EQ(gWorkspace.missingCount, 3u);
+  EXPECT_EQ(UninstallRecord(0, 1), 0);
+  EXPECT_TRUE(FileExists(temp / "OUTSIDE.TXT"));
+}
+
+TEST_F(ScanTest, SameIndexKeepsTheEarlierResult) {
+  Start({{"A.TXT", kDate, 1}});
+  ScanRecord(0);
+  PlatDelete(Installed("A.TXT").c_str());
+  ScanRecord(0);
+  EXPECT_EQ(gWorkspace.missingCount, 0u);
+  EXPECT_EQ(gWorkspace.entries[0].status, Unchanged);
+}
+
+TEST_F(ScanTest, NoRecordIndexEmptiesOnlyAfterAnotherScan) {
+  Start({{"A.TXT", kDate, 1}, {"B.TXT", kDate, 1}});
+  PlatDelete(Installed("A.TXT").c_str());
+  ScanRecord(-1);  // the initial last-scanned index: nothing happens
+  EXPECT_EQ(gWorkspace.currentFolder, gWorkspace.records[0].folder);
+  ScanRecord(0);
+  EXPECT_EQ(gWorkspace.entryCount, 2u);
+  ScanRecord(-1);
+  EXPECT_EQ(gWorkspace.entryCount, 0u);
+  EXPECT_EQ(gWorkspace.missingCount, 0u);
+  ScanRecord(5);  // past the table
+  EXPECT_EQ(gWorkspace.lastScannedIndex, 5);
+  EXPECT_EQ(gWorkspace.entryCount, 0u);
+}
+
+TEST_F(ScanTest, ScansAtMost1000Entries) {
+  std::vector<InstalledFile> files;
+  for (int i = 0; i < 1003; ++i) files.push_back({"F" + std::to_string(i), kDate, 0});
+  Start(files);
+  ScanRecord(0);
+  EXPECT_EQ(gWorkspace.entryCount, kMaxEntries);
+  EXPECT_EQ(UninstallRecord(0, 0), 0);
+  EXPECT_FALSE(FileExists(Installed("F999")));
+  EXPECT_TRUE(FileExists(Installed("F1000")));
+}
+
+TEST_F(ScanTest, RecordWithoutFilesOrWithBadNumbersScansEmpty) {
+  Start({});
+  ScanRecord(0);
+  EXPECT_EQ(gWorkspace.entryCount, 0u);
+
+  std::string folder = temp / "Bad";
+  MakeFolder(folder);
+  WriteFile(folder + "/A.TXT", "x");
+  SetDosDate(folder + "/A.TXT", kDate);
+  std::string list = RecordLine(folder, "A.TXT 15960 1 B.TXT 15960 x ");
+  WriteFile(temp / kInstallListName, StoredList(list));
+  ASSERT_TRUE(StartWith(temp.path()));
+  PlatDelete((folder + "/A.TXT").c_str());
+  ScanRecord(0);
+  EXPECT_EQ(gWorkspace.entryCount, 0u);
+  EXPECT_EQ(gWorkspace.missingCount, 1u);  // counted before the bad row
+}
+
+TEST_F(ScanTest, OtherTypeLetterIsNeitherScannedNorUninstalled) {
+  Start({{"A.TXT", kDate, 1}}, 1, 'B');
+  ScanRecord(0);
+  EXPECT_EQ(gWorkspace.typeLetter, 'B');
+  EXPECT_EQ(gWorkspace.entryCount, 0u);
+  EXPECT_EQ(UninstallRecord(0, 1), 1);
+  EXPECT_TRUE(FileExists(Installed("A.TXT")));
+  EXPECT_NE(gWorkspace.records[0].endOffset, 0u);
+}
+
+struct UninstallCase {
+  int removeModified;
+  bool modifiedKept;
+};
+
+class UninstallTest : public ScanTest, public ::testing::WithParamInterface<UninstallCase> {};
+
+TEST_P(UninstallTest, DeletesUnchangedFilesAndModifiedOnesOnRequest) {
+  Start({{"SAME.TXT", kDate, 1}, {"EDITED.TXT", kDate, 1}, {"GONE.TXT", kDate, 1}});
+  SetDosDate(Installed("EDITED.TXT"), kDate + 1);
+  PlatDelete(Installed("GONE.TXT").c_str());
+  ScanRecord(0);
+  EXPECT_EQ(UninstallRecord(0, GetParam().removeModified), 0);
+  EXPECT_FALSE(FileExists(Installed("SAME.TXT")));
+  EXPECT_EQ(FileExists(Installed("EDITED.TXT")), GetParam().modifiedKept);
+  const Workspace& w = gWorkspace;
+  EXPECT_EQ(w.records[0].endOffset, 0u);
+  EXPECT_EQ(w.entryCount, 0u);
+  EXPECT_EQ(w.listChanged, 1);
+  EXPECT_EQ(w.versionFlag, 2);
+  ScanRecord(0);  // removed: still the earlier counts, no rows
+  EXPECT_EQ(w.entryCount, 0u);
+  EXPECT_EQ(w.modifiedCount, 1u);
+  EXPECT_EQ(w.missingCount, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UninstallTest, ::testing::Values(UninstallCase{0, true}, UninstallCase{1, false}));
+
+TEST_F(ScanTest, UninstallIsRefusedWhenTheFolderWentAway) {
+  Start({{"A.TXT", kDate, 1}});
+  ScanRecord(0);
+  PlatDelete(Installed("A.TXT").c_str());
+  PlatRemoveDir((temp / "Inst0").c_str());
+  EXPECT_EQ(UninstallRecord(0, 1), 1);
+  EXPECT_NE(gWorkspace.records[0].endOffset, 0u);
+  EXPECT_EQ(gWorkspace.entryCount, 1u);
+  EXPECT_EQ(gWorkspace.listChanged, 0);
+}
+
+TEST_F(ScanTest, FailedDeletionStillRemovesTheRecord) {
+  Start({{"A.TXT", kDate, 1}, {"B.TXT", kDate, 1}});
+  ScanRecord(0);
+  PlatFailNth(kOpDelete, 1);
+  EXPECT_EQ(UninstallRecord(0, 1), 1);
+  EXPECT_TRUE(FileExists(Installed("A.TXT")));
+  EXPECT_FALSE(FileExists(Installed("B.TXT")));
+  EXPECT_EQ(gWorkspace.records[0].endOffset, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// Helpers shared by the engine tests: scratch folders, whole-file reads and
+// writes, and a Workspace set up as the start-up would leave it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace testing_support {
+
+// A fresh folder under the system's temporary folder, removed with its content
+// when the object goes.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);  // empty when it cannot be read
+bool FileExists(const std::string& path);
+void MakeFolder(const std::string& path);
+
+// Sets or (with null) unsets an environment variable.
+void SetEnv(const char* name, const char* value);
+
+// Stamps a file's last-write time from a DOS date at the given local time.
+void SetDosDate(const std::string& path, uint16_t date, int hour = 12, int minute = 0);
+uint16_t DosDateOf(const std::string& path);
+
+// An InstallList file as it is stored: scrambled text, then its checksum.
+std::string StoredList(const std::string& text);
+
+// One InstallRecord line.
+std::string RecordLine(const std::string& folder, const std::string& entries = "README.TXT 15960 11455 ",
+                       const std::string& version = "VXR4 DEMO 1.0E", char letter = 'A');
+
+// Resets the Workspace and the fault seam, points TEMP, TMP and ProgramFiles at
+// `temp` (ProgramFiles at temp + "/pf"), and runs the start-up. Gives its result.
+bool StartWith(const std::string& temp);
+
+}  // namespace testing_support
