@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
   }
 
   TForm1 form;
-  form.OnCreate();  // what creating the window raises
+  form.Create();
   std::string line;
   while (!form.Closed() && std::getline(std::cin, line)) RunCommand(form, line);
   if (form.Closed()) std::cout << ShowLine(form) << std::endl;

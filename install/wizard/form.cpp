@@ -1,12 +1,10 @@
 // The window and its controls, its creation and its close.
 #include "form.h"
 
+#include "../forms/banner.h"
 #include "../records/install_list.h"
 #include "../records/startup.h"
 #include "../records/workspace.h"
-
-extern "C" const unsigned char kBannerJpeg[];
-extern "C" const uint32_t kBannerJpegSize;
 
 using forms::TFont;
 
