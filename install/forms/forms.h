@@ -174,12 +174,16 @@ class TForm {
   TNotifyEvent OnCreate;
   TNotifyEvent OnClose;
 
+  // Raises OnCreate once, then builds the native window unless OnCreate
+  // asked to close. Application::Run calls it; a driver may call it first.
+  void Create();
+  bool Created() const { return created_; }
   void Repaint();  // paints the window now, before returning
   void Close();    // raises OnClose once, then the window goes and the loop ends
   bool Closed() const { return closed_; }
 
   const std::vector<TControl*>& Controls() const { return controls_; }
-  void AddControl(TControl* control) { controls_.push_back(control); }
+  void AddControl(TControl* control);  // a control's constructor adds it; once only
 
   void* backendData = nullptr;  // the backend's window
 
@@ -188,6 +192,7 @@ class TForm {
   TColor color_ = clBtnFace;
   TFont font_{"MS Sans Serif", 11, false, clWindowText};
   int left_ = 0, top_ = 0, width_, height_;
+  bool created_ = false;
   bool closed_ = false;
   std::vector<TControl*> controls_;
 };

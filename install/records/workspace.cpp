@@ -17,8 +17,8 @@ void (*gCloseRequest)() = nullptr;
 // Every block handed out, so that ResetWorkspace can give them back; a run of
 // the program itself never frees them.
 std::vector<void*>& AllocatedBlocks() {
-  static std::vector<void*> blocks;
-  return blocks;
+  static auto* blocks = new std::vector<void*>;  // never destroyed: the blocks stay reachable
+  return *blocks;
 }
 
 void SetInitialValues() {
@@ -64,7 +64,7 @@ char* JoinPath(char* destination, size_t size, const char* name, const char* fol
     if (size > 0) destination[0] = '\0';
     return nullptr;
   }
-  memcpy(destination, folder, folderLength);
+  if (folderLength > 0) memcpy(destination, folder, folderLength);
   if (separator) destination[folderLength] = '\\';
   memcpy(destination + folderLength + separator, name, nameLength + 1);
   return destination;

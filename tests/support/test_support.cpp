@@ -19,7 +19,9 @@
 namespace testing_support {
 
 ScratchFolder::ScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vxr4-test-XXXXXX").string();
+  // Not TMP or TEMP: the tests point those at their scratch folders.
+  const char* base = getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/vxr4-test-XXXXXX";
   char* made = mkdtemp(&pattern[0]);
   path_ = made ? made : "";
 }

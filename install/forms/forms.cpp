@@ -1,0 +1,247 @@
+// Forms layer: the properties and events, the same for every backend. A
+// setter stores its value and tells the backend; the backend ignores changes
+// until it has built the native window (backendData still null).
+#include "forms/forms.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace forms {
+
+namespace {
+// Indexed by TColor.
+const char* const kColorNames[] = {"clBtnFace", "clWindow", "clWhite", "clWindowText", "clBlack"};
+}  // namespace
+
+const char* ColorName(TColor color) {
+  size_t index = static_cast<size_t>(color);
+  if (index >= sizeof kColorNames / sizeof kColorNames[0]) return "?";
+  return kColorNames[index];
+}
+
+// ---- TControl ----
+
+TControl::TControl(TForm& owner, int left, int top, int width, int height)
+    : owner_(owner), left_(left), top_(top), width_(width), height_(height) {
+  owner.AddControl(this);
+}
+
+void TControl::SetText(const std::string& text) {
+  text_ = text;
+  Changed();
+}
+
+void TControl::SetVisible(bool visible) {
+  visible_ = visible;
+  Changed();
+}
+
+void TControl::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  Changed();
+}
+
+void TControl::SetColor(TColor color) {
+  color_ = color;
+  Changed();
+}
+
+void TControl::SetFont(const TFont& font) {
+  font_ = font;
+  Changed();
+}
+
+void TControl::SetTabOrder(int order) {
+  tabOrder_ = order;
+  Changed();
+}
+
+void TControl::SetTabStop(bool stop) {
+  tabStop_ = stop;
+  Changed();
+}
+
+void TControl::SetSize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  Changed();
+}
+
+void TControl::Changed() { backend::ControlChanged(*this); }
+
+void TButton::Click() {
+  if (Visible() && Enabled() && OnClick) OnClick();
+}
+
+TEdit::TEdit(TForm& owner, int left, int top, int width, int height)
+    : TControl(owner, left, top, width, height) {
+  SetColor(clWindow);
+  SetTabStop(true);
+}
+
+void TEdit::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  Changed();
+}
+
+void TEdit::UserType(const std::string& text) {
+  SetText(text);
+  if (OnChange) OnChange();
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  Changed();
+}
+
+// ---- TImage: JPEG through the version 6 interface ----
+
+namespace {
+
+struct JpegError {
+  jpeg_error_mgr manager;
+  jmp_buf escape;
+};
+
+// libjpeg must not return from a fatal error; leave for DecodeJpeg's setjmp.
+void JpegFail(j_common_ptr info) {
+  JpegError* error = reinterpret_cast<JpegError*>(info->err);
+  longjmp(error->escape, 1);
+}
+
+void JpegQuiet(j_common_ptr, int) {}
+
+// Only plain C data lives between setjmp and longjmp here; the pixels are
+// written through the caller's vector.
+bool DecodeJpeg(const unsigned char* data, size_t size, int* width, int* height,
+                std::vector<unsigned char>& pixels) {
+  jpeg_decompress_struct info;
+  JpegError error;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = JpegFail;
+  error.manager.emit_message = JpegQuiet;
+  if (setjmp(error.escape)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  size_t stride = static_cast<size_t>(info.output_width) * 3;
+  pixels.resize(stride * info.output_height);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = &pixels[stride * info.output_scanline];
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  *width = static_cast<int>(info.output_width);
+  *height = static_cast<int>(info.output_height);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+}  // namespace
+
+bool TImage::LoadJpeg(const unsigned char* data, size_t size) {
+  if (data == nullptr || size == 0) return false;
+  std::vector<unsigned char> pixels;
+  int width = 0, height = 0;
+  if (!DecodeJpeg(data, size, &width, &height, pixels)) return false;
+  pixels_.swap(pixels);
+  pictureWidth_ = width;
+  pictureHeight_ = height;
+  Changed();
+  return true;
+}
+
+// ---- TOpenDialog ----
+
+bool TOpenDialog::Execute() {
+  hasRun_ = true;
+  bool accepted = false;
+  // A handler that refuses the name keeps the dialog open for another choice.
+  for (;;) {
+    accepted = backend::RunOpenDialog(*this, owner_);
+    if (!accepted) break;
+    bool canClose = true;
+    if (OnCanClose) OnCanClose(*this, canClose);
+    if (canClose) break;
+  }
+  if (OnClose) OnClose();
+  return accepted;
+}
+
+// ---- TForm ----
+
+TForm::TForm(int width, int height) : width_(width), height_(height) {}
+
+void TForm::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  backend::FormChanged(*this);
+}
+
+void TForm::SetColor(TColor color) {
+  color_ = color;
+  backend::FormChanged(*this);
+}
+
+void TForm::SetPosition(int left, int top) {
+  left_ = left;
+  top_ = top;
+  backend::FormChanged(*this);
+}
+
+void TForm::AddControl(TControl* control) {
+  if (std::find(controls_.begin(), controls_.end(), control) == controls_.end())
+    controls_.push_back(control);
+}
+
+void TForm::Create() {
+  if (created_) return;
+  created_ = true;
+  if (OnCreate) OnCreate();
+  if (!closed_) backend::FormCreated(*this);
+}
+
+void TForm::Repaint() { backend::RepaintNow(*this); }
+
+void TForm::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (OnClose) OnClose();
+  backend::FormClosed(*this);
+}
+
+// ---- Application and screen ----
+
+namespace Application {
+
+void Initialize() { backend::Initialize(); }
+
+void Run(TForm& mainForm) {
+  mainForm.Create();
+  if (!mainForm.Closed()) backend::RunLoop(mainForm);
+}
+
+void ShowException(const char* message) { backend::ShowException(message); }
+
+}  // namespace Application
+
+int ScreenWidth() {
+  int width = 0, height = 0;
+  backend::ScreenSize(&width, &height);
+  return width;
+}
+
+int ScreenHeight() {
+  int width = 0, height = 0;
+  backend::ScreenSize(&width, &height);
+  return height;
+}
+
+}  // namespace forms

@@ -1,0 +1,65 @@
+// Headless backend: nothing is drawn, no loop runs. The driver and the tests
+// act through the same entry points a window would (Click, UserType, Close).
+#include "forms/forms_headless.h"
+
+#include <cstdio>
+#include <deque>
+
+#include "forms/forms.h"
+
+namespace forms {
+
+namespace {
+
+struct DialogAnswer {
+  bool accept;
+  std::string path;
+};
+
+int screenWidth = 1024;
+int screenHeight = 768;
+std::deque<DialogAnswer> answers;
+
+}  // namespace
+
+namespace headless {
+
+void SetScreenSize(int width, int height) {
+  screenWidth = width;
+  screenHeight = height;
+}
+
+void QueueDialogAnswer(bool accept, const std::string& path) { answers.push_back({accept, path}); }
+
+void ClearDialogAnswers() { answers.clear(); }
+
+}  // namespace headless
+
+namespace backend {
+
+void Initialize() {}
+void FormCreated(TForm&) {}
+void ControlChanged(TControl&) {}
+void FormChanged(TForm&) {}
+void RepaintNow(TForm&) {}
+void RunLoop(TForm&) {}
+void FormClosed(TForm&) {}
+
+bool RunOpenDialog(TOpenDialog& dialog, TForm&) {
+  if (answers.empty()) return false;
+  DialogAnswer answer = answers.front();
+  answers.pop_front();
+  if (!answer.accept) return false;
+  dialog.FileName = answer.path;
+  return true;
+}
+
+void ScreenSize(int* width, int* height) {
+  *width = screenWidth;
+  *height = screenHeight;
+}
+
+void ShowException(const char* message) { std::fprintf(stderr, "%s\n", message); }
+
+}  // namespace backend
+}  // namespace forms

@@ -1,0 +1,44 @@
+/* VXR4.EXE: the compiler of the demo product. The installer writes the folder
+ * it installs into over the marker of the field below; the compiler reports
+ * that folder, or that it has not been installed yet. */
+#include <stdio.h>
+#include <string.h>
+
+#define FOLDER_FIELD_SIZE 250
+
+/* The marker appears once in the image, here; volatile keeps the compiler from
+ * reading the initial text instead of the patched bytes, and from dropping it. */
+__attribute__((used)) static volatile char folderField[FOLDER_FIELD_SIZE] = "#DirMQ12j8XA";
+
+/* The marker less its first character, so that the whole marker is not
+ * stored a second time. */
+static const char markerTail[] = "DirMQ12j8XA";
+
+static const char productVersion[] = "VXR4 DEMO 1.0E";
+
+static void ReadFolder(char* out, size_t size) {
+  size_t i = 0;
+  while (i + 1 < size && i < FOLDER_FIELD_SIZE && folderField[i] != '\0') {
+    out[i] = folderField[i];
+    ++i;
+  }
+  out[i] = '\0';
+}
+
+static int StillMarked(const char* folder) {
+  return folder[0] == '#' && strncmp(folder + 1, markerTail, sizeof markerTail - 1) == 0;
+}
+
+int main(int argc, char** argv) {
+  char folder[FOLDER_FIELD_SIZE + 1];
+  (void)argv;
+  ReadFolder(folder, sizeof folder);
+  printf("%s\n", productVersion);
+  if (StillMarked(folder)) {
+    printf("This copy is not installed: run the installer to set its folder.\n");
+    return 1;
+  }
+  printf("Installed in %s\n", folder);
+  if (argc < 2) printf("Usage: VXR4 [options] file.C ...\n");
+  return 0;
+}

@@ -1,0 +1,48 @@
+#include "sfx_platform.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kNativePathSize = 4096;
+
+// Backslashes become slashes; 0 when the path fits.
+int ToNative(const char* path, char* out) {
+  size_t length = std::strlen(path);
+  if (length >= kNativePathSize) return -1;
+  for (size_t i = 0; i <= length; ++i) out[i] = path[i] == '\\' ? '/' : path[i];
+  return 0;
+}
+
+}  // namespace
+
+const char* SfxOwnImagePath() { return "/proc/self/exe"; }
+
+int SfxCreateNew(const char* path) {
+  char native[kNativePathSize];
+  if (ToNative(path, native) != 0) return -1;
+  return open(native, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+int SfxWrite(int handle, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = write(handle, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    p += n;
+    size -= (size_t)n;
+  }
+  return 0;
+}
+
+int SfxClose(int handle) { return close(handle) == 0 ? 0 : -1; }
+
+void SfxDelete(const char* path) {
+  char native[kNativePathSize];
+  if (ToNative(path, native) == 0) unlink(native);
+}

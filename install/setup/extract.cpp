@@ -1,0 +1,149 @@
+#include "extract.h"
+
+#include <cstring>
+
+#include "../platform/platform.h"
+#include "../records/numbers.h"
+
+namespace {
+
+// Every installed file shows 03:21 as its time of day.
+constexpr uint16_t kStampTimeOfDay = (3 << 11) | (21 << 5);
+constexpr uint16_t kTwoSecondField = 0x1F;
+
+enum EntryPath { kPathJoined, kPathUnsafe, kPathTooLong };
+
+// Reads the header up to its '<' and puts a zero in the '<''s place.
+bool ReadHeader(PlatFile* archive, char* text, uint32_t* length) {
+  uint32_t stored = 0;
+  for (;;) {
+    int c = PlatReadByte(archive);
+    if (c < 0 || stored == kHeaderTextSize) return false;
+    if (c == kHeaderEnd) break;
+    text[stored++] = (char)c;
+  }
+  text[stored] = '\0';
+  *length = stored;
+  return true;
+}
+
+uint32_t TokenEnd(const char* text, uint32_t p, uint32_t length) {
+  while (p < length && text[p] != ' ') ++p;
+  return p;
+}
+
+// Joins the NAME at [p, q) to the target folder. The NAME is cut out of the
+// header in place for the moment, so any length can be checked.
+EntryPath JoinEntryPath(char* header, uint32_t p, uint32_t q, char* path) {
+  char saved = header[q];
+  header[q] = '\0';
+  EntryPath result = kPathJoined;
+  if (!IsPlainFileName(header + p)) {
+    result = kPathUnsafe;
+  } else if (JoinPath(path, kPathSize, header + p, gWorkspace.targetFolder) == nullptr) {
+    result = kPathTooLong;
+  }
+  header[q] = saved;
+  return result;
+}
+
+bool ReadData(PlatFile* archive, unsigned char* data, uint32_t size) {
+  for (uint32_t i = 0; i < size; ++i) {
+    int c = PlatReadByte(archive);
+    if (c < 0) return false;
+    data[i] = (unsigned char)c;
+  }
+  return true;
+}
+
+// The whole path is tested, so a folder ending in "VX" counts as well.
+bool NeedsFolderMarker(const char* path) {
+  size_t n = strlen(path);
+  return n >= 8 && memcmp(path + n - 4, ".EXE", 4) == 0 && path[n - 8] == 'V' && path[n - 7] == 'X';
+}
+
+// Creates, writes, stamps and closes one file; false unless all of it is on disk.
+bool WriteStampedFile(const char* path, const unsigned char* data, uint32_t size, uint32_t date) {
+  DeleteIfExists(path);
+  PlatFile* file = PlatOpenWrite(path);
+  if (file == nullptr) return false;
+  bool written = true;
+  for (uint32_t i = 0; i < size && written; ++i) written = PlatWriteByte(file, data[i]) == 0;
+  uint16_t oldDate, time;
+  PlatGetDosDateTime(file, &oldDate, &time);
+  PlatSetDosDateTime(file, (uint16_t)date, kStampTimeOfDay | (time & kTwoSecondField));
+  return PlatClose(file) == 0 && written;
+}
+
+// Writes every file the header lists; gives 0, a code to add, or a marker code.
+int32_t ExtractEntries(PlatFile* archive, char* header, uint32_t length) {
+  Workspace& w = gWorkspace;
+  uint32_t p = 0;
+  while (p < length) {
+    uint32_t q = TokenEnd(header, p, length);
+    if (q == p || q == length) return kHeaderMalformed;
+    char path[kPathSize];
+    EntryPath joined = JoinEntryPath(header, p, q, path);
+    if (joined == kPathUnsafe) return kHeaderMalformed;
+    uint32_t date, size;
+    if (ReadTwoNumbers(header + q + 1, header + length, &date, &size) != 2) return kHeaderMalformed;
+    p = TokenEnd(header, q + 1, length) + 1;
+    p = TokenEnd(header, p, length) + 1;
+
+    if (size > kFileDataSize) return kFileTooLarge;
+    if (!ReadData(archive, w.fileData, size)) return kDataCutShort;
+    if (joined == kPathTooLong) return kFileNotCreated;
+    if (NeedsFolderMarker(path)) {
+      int patched = PatchFolderMarker(w.fileData, size, w.targetFolder);
+      if (patched != kMarkerPatched) return kMarkerFailed + patched;
+    }
+    if (!WriteStampedFile(path, w.fileData, size, date)) return kFileNotCreated;
+  }
+  return p == length ? 0 : kHeaderMalformed;
+}
+
+int32_t ExtractOpenArchive(PlatFile* archive, uint32_t index) {
+  if (index >= kArchiveCount) return kArchiveBadIndex;
+  char* header = gWorkspace.headerText[index];
+  uint32_t length;
+  if (!ReadHeader(archive, header, &length)) return kHeaderUnended;
+  return ExtractEntries(archive, header, length);
+}
+
+}  // namespace
+
+void ExtractArchive(const char* name, uint32_t index) {
+  Workspace& w = gWorkspace;
+  if (w.extractionErrorCount >= kExtractFailed) return;
+  char archivePath[kPathSize];
+  PlatFile* archive = nullptr;
+  if (JoinPath(archivePath, sizeof archivePath, name, w.tmpFolder) != nullptr) {
+    archive = PlatOpenRead(archivePath, kPlatNoFollow);
+  }
+  if (archive == nullptr) {
+    w.extractionErrorCount += kArchiveNotOpened;
+    return;
+  }
+  int32_t code = ExtractOpenArchive(archive, index);
+  PlatClose(archive);
+  if (code == 0) {
+    PlatDelete(archivePath);
+    w.extractionErrorCount += kArchiveExtracted;
+  } else if (code >= kMarkerFailed) {
+    w.extractionErrorCount = code;  // replaces the count of the archives before
+  } else {
+    w.extractionErrorCount += code;
+  }
+}
+
+int PatchFolderMarker(unsigned char* data, uint32_t size, const char* folder) {
+  if (size < kFolderMarkerLength) return kMarkerNotFound;
+  uint32_t last = size - kFolderMarkerLength;
+  uint32_t at = 0;
+  while (at <= last && memcmp(data + at, kFolderMarker, kFolderMarkerLength) != 0) ++at;
+  if (at > last) return kMarkerNotFound;
+  size_t length = strlen(folder);
+  if (length < kMinMarkerFolder || length > kMaxMarkerFolder) return kMarkerBadFolder;
+  for (size_t i = 0; i <= length && at + i < size; ++i) data[at + i] = (unsigned char)folder[i];
+  return kMarkerPatched;
+}

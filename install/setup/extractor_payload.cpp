@@ -1,0 +1,3 @@
+#include "extractor_payload.h"
+
+ExtractorPayloadBlock gExtractorPayload = {nullptr, 0};

@@ -1,0 +1,125 @@
+#include "install_op.h"
+
+#include <cstring>
+
+#include "../platform/platform.h"
+#include "../records/install_list.h"
+#include "../records/workspace.h"
+#include "extract.h"
+#include "extractor_payload.h"
+#include "scan.h"
+
+namespace {
+
+// Hidden and system files and folders are listed too; only volume labels are not.
+constexpr unsigned kAllEntriesMask = kAttrHidden | kAttrSystem | kAttrFolder;  // 22
+
+bool PayloadIntact() {
+  const ExtractorPayloadBlock& block = gExtractorPayload;
+  if (block.data == nullptr || block.size < kPayloadProgramOffset) return false;
+  uint32_t sum = Checksum32(block.data + kPayloadProgramOffset, block.size - kPayloadProgramOffset);
+  if (block.data[0] != 0) return false;
+  for (int i = 0; i < 4; ++i) {
+    if (block.data[1 + i] != (unsigned char)(sum >> (8 * i))) return false;
+  }
+  return true;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Cuts the target folder back at separators to its longest existing part.
+// Gives how many folders are missing; `cut` is where the last cut stands.
+uint32_t FindExistingPart(char* folder, uint32_t* cut) {
+  uint32_t n = (uint32_t)strlen(folder);
+  uint32_t climbs = 0;
+  while (!PlatExists(folder)) {
+    while (n > 0 && !IsSeparator(folder[n])) --n;
+    climbs += 1;
+    if (n == 0) break;
+    folder[n] = '\0';
+  }
+  *cut = n;
+  return climbs;
+}
+
+// Creates the missing folders outermost first, putting every cut separator
+// back as a backslash.
+int CreateMissingFolders(char* folder, uint32_t n, uint32_t climbs) {
+  for (uint32_t i = 0; i < climbs; ++i) {
+    if (n > 0) folder[n] = '\\';
+    do {
+      ++n;
+    } while (n < kTargetFolderSize - 1 && folder[n] != '\0');
+    if (PlatMakeDir(folder) != 0) return kFolderNotCreated;
+  }
+  return kPrepared;
+}
+
+// The existing folder is empty when it lists exactly "." and "..".
+int CheckFolderEmpty(const char* folder) {
+  char* pattern = gWorkspace.pathBuffer;
+  if (JoinPath(pattern, kPathBufferSize, kSearchAllNames, folder) == nullptr) return kFolderNotListed;
+  PlatFindData entry;
+  PlatFind* find = PlatFindFirst(pattern, kAllEntriesMask, &entry);
+  if (find == nullptr) return kFolderNotListed;
+  int result = kPrepared;
+  if (PlatFindNext(find, &entry) != 0) {
+    result = kFolderOneEntry;
+  } else if (PlatFindNext(find, &entry) == 0) {
+    result = kFolderNotEmpty;
+  }
+  PlatFindClose(find);
+  return result;
+}
+
+// Writes the payload's program; a file already of that name, or a link,
+// makes the exclusive creation fail rather than be written through.
+int WriteExtractor() {
+  Workspace& w = gWorkspace;
+  if (JoinPath(w.pathBuffer, kPathBufferSize, kExtractorName, w.tempFolder) == nullptr) {
+    return kExtractorNotWritten;
+  }
+  w.extractorPath = w.pathBuffer;
+  DeleteIfExists(w.extractorPath);
+  PlatFile* file = PlatOpenWrite(w.extractorPath, kPlatExclusive | kPlatNoFollow | kPlatOwnerOnly);
+  if (file == nullptr) return kExtractorNotWritten;
+  const unsigned char* program = gExtractorPayload.data + kPayloadProgramOffset;
+  uint32_t length = gExtractorPayload.size - kPayloadProgramOffset;
+  bool written = true;
+  for (uint32_t i = 0; i < length && written; ++i) written = PlatWriteByte(file, program[i]) == 0;
+  if (PlatClose(file) != 0 || !written) {
+    PlatDelete(w.extractorPath);  // a damaged program is never left to run
+    return kExtractorNotWritten;
+  }
+  return kPrepared;
+}
+
+}  // namespace
+
+int PrepareInstall() {
+  Workspace& w = gWorkspace;
+  w.extractionErrorCount = 0;
+  if (w.tempFolder[0] == '\0' || !PlatExists(w.tempFolder)) return kTempFolderMissing;
+  if (!PayloadIntact()) return kPayloadDamaged;
+  if (w.folderRecordIndex >= 0) UninstallRecord(w.folderRecordIndex, 1);
+
+  uint32_t cut;
+  uint32_t climbs = FindExistingPart(w.targetFolder, &cut);
+  int result = climbs == 0 ? CheckFolderEmpty(w.targetFolder) : CreateMissingFolders(w.targetFolder, cut, climbs);
+  if (result != kPrepared) return result;
+
+  for (const char* name : kArchiveNames) DeleteTmpFile(name);
+  result = WriteExtractor();
+  if (result != kPrepared) return result;
+  PlatRunAndWait(w.extractorPath);
+  return kPrepared;
+}
+
+int CompleteInstall() {
+  Workspace& w = gWorkspace;
+  if (w.extractorPath != nullptr) PlatDelete(w.extractorPath);
+  for (uint32_t i = 0; i < kArchiveCount; ++i) ExtractArchive(kArchiveNames[i], i);
+  if (w.extractionErrorCount >= kExtractFailed) return w.extractionErrorCount;
+  AppendInstallRecord();
+  return 0;
+}

@@ -1,0 +1,25 @@
+// The install operation: make the target folder ready and run the extractor
+// program, then extract its ComponentArchives and record the installation.
+#pragma once
+
+constexpr char kExtractorName[] = "VXHAROPX.EXE";
+constexpr char kSearchAllNames[] = "*.*";
+
+// Results of PrepareInstall, in the order of its steps.
+constexpr int kPrepared = 0;               // extractor written and run to its end
+constexpr int kFolderNotEmpty = 1;         // the folder lists three or more entries
+constexpr int kFolderNotCreated = 2;       // a folder on the way could not be created
+constexpr int kTempFolderMissing = 3;      // TEMP empty or not found
+constexpr int kFolderNotListed = 4;        // no entry listed (a file), or pattern too long
+constexpr int kFolderOneEntry = 5;         // exactly one entry listed
+constexpr int kExtractorNotWritten = 6;    // not created, not written whole, or path too long
+constexpr int kPayloadDamaged = 7;         // flag byte or checksum wrong
+
+// Checks TEMP and the payload, removes an earlier installation in the target
+// folder, creates it or checks it is empty, then writes, runs and waits for
+// the extractor program.
+int PrepareInstall();
+
+// Deletes the extractor, extracts the three archives and appends the
+// InstallRecord. 0, or the extraction error count when it is 100 or more.
+int CompleteInstall();

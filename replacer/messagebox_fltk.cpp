@@ -1,0 +1,112 @@
+// MessageBoxA of win32.h as a small modal FLTK window.
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Return_Button.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <algorithm>
+
+#include "win32.h"
+
+namespace {
+
+const int kMargin = 12;
+const int kIconSize = 36;
+const int kTextFont = FL_HELVETICA;
+const int kTextSize = 14;
+const int kMaxTextWidth = 420;
+const int kButtonWidth = 90;
+const int kButtonHeight = 26;
+const int kButtonGap = 8;
+
+// The text as given: no '@' symbols, no '&' shortcuts.
+class PlainText : public Fl_Widget {
+ public:
+  PlainText(int x, int y, int w, int h, const char* text) : Fl_Widget(x, y, w, h), text_(text) {}
+  void draw() override {
+    fl_font(kTextFont, kTextSize);
+    fl_color(FL_FOREGROUND_COLOR);
+    fl_draw(text_, x(), y(), w(), h(), FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_WRAP, nullptr, 0);
+  }
+
+ private:
+  const char* text_;
+};
+
+struct Answer {
+  Fl_Window* window;
+  int firstButton;  // Retry or OK
+  int closed;       // closing the box counts as its last button, as on Windows
+  int id;
+};
+
+void Choose(void* data, int id) {
+  Answer& answer = *static_cast<Answer*>(data);
+  answer.id = id;
+  answer.window->hide();
+}
+
+void OnFirstButton(Fl_Widget*, void* data) { Choose(data, static_cast<Answer*>(data)->firstButton); }
+void OnCancel(Fl_Widget*, void* data) { Choose(data, IDCANCEL); }
+void OnClose(Fl_Widget*, void* data) { Choose(data, static_cast<Answer*>(data)->closed); }
+
+bool OpenDisplay() {
+  if (fl_display != nullptr) return true;
+  // FLTK ends the program when it cannot open the display; ask first.
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  fl_open_display(display);
+  return true;
+}
+
+}  // namespace
+
+int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+  if (!OpenDisplay()) return 0;
+  const bool retryCancel = (type & MB_TYPEMASK) == MB_RETRYCANCEL;
+  const bool errorIcon = (type & MB_ICONMASK) == MB_ICONERROR;
+  const int buttons = retryCancel ? 2 : 1;
+
+  fl_font(kTextFont, kTextSize);
+  int textWidth = kMaxTextWidth, textHeight = 0;
+  fl_measure(text, textWidth, textHeight, 0);
+  const int buttonsWidth = buttons * kButtonWidth + (buttons - 1) * kButtonGap;
+  const int width = std::max(kMargin + kIconSize + kMargin + textWidth + kMargin,
+                             kMargin + buttonsWidth + kMargin);
+  const int bodyHeight = std::max(kIconSize, textHeight);
+  const int height = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
+
+  Fl_Double_Window window((Fl::w() - width) / 2, (Fl::h() - height) / 2, width, height);
+  window.copy_label(caption);
+  Answer answer = {&window, retryCancel ? IDRETRY : IDOK, retryCancel ? IDCANCEL : IDOK, 0};
+  window.callback(OnClose, &answer);
+
+  Fl_Box icon(kMargin, kMargin, kIconSize, kIconSize, errorIcon ? "X" : "i");
+  icon.box(FL_OVAL_BOX);
+  icon.color(errorIcon ? FL_RED : FL_BLUE);
+  icon.labelcolor(FL_WHITE);
+  icon.labelfont(FL_TIMES_BOLD);
+  icon.labelsize(24);
+
+  PlainText body(kMargin + kIconSize + kMargin, kMargin, textWidth, bodyHeight, text);
+
+  int buttonX = width - kMargin - buttonsWidth;
+  const int buttonY = height - kMargin - kButtonHeight;
+  Fl_Return_Button first(buttonX, buttonY, kButtonWidth, kButtonHeight, retryCancel ? "Retry" : "OK");
+  first.callback(OnFirstButton, &answer);
+  buttonX += kButtonWidth + kButtonGap;
+  Fl_Button cancel(buttonX, buttonY, kButtonWidth, kButtonHeight, "Cancel");
+  cancel.callback(OnCancel, &answer);
+  cancel.shortcut(FL_Escape);
+  if (!retryCancel) cancel.hide();
+  window.end();
+
+  window.set_modal();
+  window.show();
+  while (window.shown()) Fl::wait();
+  Fl::flush();  // the box leaves the screen before the caller goes on
+  return answer.id;
+}

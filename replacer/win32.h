@@ -1,0 +1,73 @@
+// The few Win32 calls the replacer makes.
+//
+// A Win32 build takes them from <windows.h>. Elsewhere this header declares
+// them with the same names, types and constants, and a stand-in implements
+// them: win32_posix.cpp (command line, characters, files, pause, shell) and
+// messagebox_fltk.cpp (the message box, drawn with FLTK).
+#pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#else
+
+#include <string>
+#include <vector>
+
+typedef int BOOL;
+typedef int INT;
+typedef unsigned int UINT;
+typedef unsigned long DWORD;
+typedef const char* LPCSTR;
+typedef char* LPSTR;
+typedef void* HWND;
+typedef void* HINSTANCE;
+
+enum : int { FALSE = 0, TRUE = 1 };
+
+// Message box types and answers.
+enum : UINT {
+  MB_OK = 0x00,
+  MB_RETRYCANCEL = 0x05,
+  MB_ICONERROR = 0x10,
+  MB_ICONINFORMATION = 0x40,
+  MB_TYPEMASK = 0x0F,
+  MB_ICONMASK = 0xF0,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDRETRY = 4 };
+
+enum : INT { SW_SHOWNORMAL = 1 };
+
+// The program's whole command line, rebuilt from its arguments the way a
+// Windows launcher writes it (see BuildCommandLine).
+LPSTR GetCommandLineA();
+
+// The character after the one at `p`, in the locale's multibyte encoding;
+// `p` itself at the end of the text.
+LPSTR CharNextA(LPCSTR p);
+
+// Copies `existing` over `newFile`, keeping the permission bits and the
+// modification time. Fails on an unreadable source or an unwritable target
+// (also a running program or a missing folder). The target is replaced by
+// renaming a complete copy over it, never written in place.
+BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists);
+
+// A modal box with `caption` as title. Returns IDOK, IDCANCEL or IDRETRY,
+// or 0 when no box can be shown (no display).
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+void Sleep(DWORD milliseconds);
+
+BOOL DeleteFileA(LPCSTR fileName);
+
+// "open": a file with execute permission is started as a detached process,
+// any other file is handed to the desktop's opener. Never waits. Returns a
+// value above 32 on success, as Win32 does.
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
+                        LPCSTR directory, INT showCommand);
+
+// Stand-in only: joins arguments with single spaces, putting an argument that
+// is empty or holds white space (1 to 32) between double quotes.
+std::string BuildCommandLine(const std::vector<std::string>& arguments);
+
+#endif

@@ -1,0 +1,166 @@
+// POSIX stand-in for the Win32 calls of win32.h (all but the message box).
+#include <errno.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+#include "win32.h"
+
+extern char** environ;
+
+std::string BuildCommandLine(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& argument : arguments) {
+    if (!line.empty()) line += ' ';
+    bool quote = argument.empty();
+    for (char c : argument)
+      if (c != '\0' && static_cast<unsigned char>(c) <= 32) quote = true;
+    if (quote) {
+      line += '"';
+      line += argument;
+      line += '"';
+    } else {
+      line += argument;
+    }
+  }
+  return line;
+}
+
+LPSTR GetCommandLineA() {
+  static std::string line;
+  static bool built = false;
+  if (!built) {
+    // The kernel keeps the arguments as one block of zero-terminated texts.
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    const std::string block((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> arguments;
+    for (size_t start = 0; start < block.size();) {
+      const size_t end = block.find('\0', start);
+      const size_t stop = end == std::string::npos ? block.size() : end;
+      arguments.push_back(block.substr(start, stop - start));
+      start = stop + 1;
+    }
+    line = BuildCommandLine(arguments);
+    built = true;
+  }
+  return &line[0];
+}
+
+LPSTR CharNextA(LPCSTR p) {
+  if (*p == '\0') return const_cast<LPSTR>(p);
+  const int length = mblen(p, strnlen(p, MB_CUR_MAX));
+  return const_cast<LPSTR>(p + (length > 1 ? length : 1));
+}
+
+static bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+static bool CopyBytes(int from, int to) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!WriteAll(to, buffer, static_cast<size_t>(got))) return false;
+  }
+}
+
+// Writes the whole source into the open file `to` and gives it the source's
+// permission bits and times.
+static bool FillCopy(int from, const struct stat& source, int to) {
+  const struct timespec times[2] = {source.st_atim, source.st_mtim};
+  return CopyBytes(from, to) && fchmod(to, source.st_mode & 07777) == 0 &&
+         futimens(to, times) == 0 && fsync(to) == 0;
+}
+
+// A running program refuses to be opened for writing ("text file busy"), as a
+// program in use does on Windows; renaming over it would not.
+static bool MayReplace(LPCSTR target, BOOL failIfExists) {
+  struct stat status;
+  if (failIfExists) return lstat(target, &status) != 0;
+  const int check = open(target, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (check < 0) return errno == ENOENT;
+  close(check);
+  return true;
+}
+
+BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists) {
+  const int from = open(existing, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (from < 0) return FALSE;
+  struct stat source;
+  if (fstat(from, &source) != 0 || !S_ISREG(source.st_mode)) {
+    close(from);
+    return FALSE;
+  }
+
+  if (!MayReplace(newFile, failIfExists)) {
+    close(from);
+    return FALSE;
+  }
+
+  std::string temporary = std::string(newFile) + ".XXXXXX";
+  const int to = mkostemp(&temporary[0], O_CLOEXEC);
+  if (to < 0) {
+    close(from);
+    return FALSE;
+  }
+  bool copied = FillCopy(from, source, to);
+  copied = close(to) == 0 && copied;
+  close(from);
+  if (copied && rename(temporary.c_str(), newFile) == 0) return TRUE;
+  unlink(temporary.c_str());
+  return FALSE;
+}
+
+void Sleep(DWORD milliseconds) {
+  struct timespec wait;
+  wait.tv_sec = static_cast<time_t>(milliseconds / 1000);
+  wait.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
+
+BOOL DeleteFileA(LPCSTR fileName) { return unlink(fileName) == 0 ? TRUE : FALSE; }
+
+// Win32's "file not found" and "no association" results; success is above 32.
+static HINSTANCE ShellResult(long code) { return reinterpret_cast<HINSTANCE>(code); }
+
+HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, INT) {
+  if (verb == nullptr || strcmp(verb, "open") != 0) return ShellResult(31);
+  struct stat status;
+  if (stat(file, &status) != 0) return ShellResult(2);
+
+  const bool program = S_ISREG(status.st_mode) && access(file, X_OK) == 0;
+  char* const programArgs[] = {const_cast<char*>(file), nullptr};
+  char* const openerArgs[] = {const_cast<char*>("xdg-open"), const_cast<char*>(file), nullptr};
+
+  // A session of its own, so the started program outlives us untouched.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t child;
+  const int failed = program
+                         ? posix_spawn(&child, file, nullptr, &attributes, programArgs, environ)
+                         : posix_spawnp(&child, "xdg-open", nullptr, &attributes, openerArgs, environ);
+  posix_spawnattr_destroy(&attributes);
+  return ShellResult(failed ? 31 : 33);
+}

@@ -1,0 +1,86 @@
+// The POSIX stand-in's file copy: what Windows callers rely on.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "temp_folder.h"
+#include "win32.h"
+
+extern char** environ;
+
+namespace {
+
+class CopyFileTest : public TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    source_ = dir_ + "/source";
+    target_ = dir_ + "/target";
+  }
+
+  int FileCount() const {
+    int count = 0;
+    DIR* folder = opendir(dir_.c_str());
+    while (dirent* entry = readdir(folder))
+      if (entry->d_name[0] != '.') ++count;
+    closedir(folder);
+    return count;
+  }
+
+  std::string source_, target_;
+};
+
+TEST_F(CopyFileTest, OverwritesKeepingModeAndTime) {
+  WriteFile(source_, std::string(200000, 'n'));
+  WriteFile(target_, "old");
+  ASSERT_EQ(chmod(source_.c_str(), 0751), 0);
+  const struct timespec times[2] = {{1000000000, 0}, {1200000000, 500}};
+  ASSERT_EQ(utimensat(AT_FDCWD, source_.c_str(), times, 0), 0);
+
+  ASSERT_TRUE(CopyFileA(source_.c_str(), target_.c_str(), FALSE));
+  EXPECT_EQ(ReadFile(target_), std::string(200000, 'n'));
+  struct stat copied;
+  ASSERT_EQ(stat(target_.c_str(), &copied), 0);
+  EXPECT_EQ(copied.st_mode & 07777, 0751u);
+  EXPECT_EQ(copied.st_mtim.tv_sec, 1200000000);
+  EXPECT_EQ(copied.st_mtim.tv_nsec, 500);
+  EXPECT_EQ(FileCount(), 2);  // nothing left beside the target
+}
+
+TEST_F(CopyFileTest, FailsOnMissingSourceOrFolderChangingNothing) {
+  WriteFile(target_, "old");
+  EXPECT_FALSE(CopyFileA((dir_ + "/none").c_str(), target_.c_str(), FALSE));
+  EXPECT_EQ(ReadFile(target_), "old");
+  WriteFile(source_, "new");
+  EXPECT_FALSE(CopyFileA(source_.c_str(), (dir_ + "/none/target").c_str(), FALSE));
+  EXPECT_FALSE(CopyFileA(source_.c_str(), target_.c_str(), TRUE));
+  EXPECT_EQ(ReadFile(target_), "old");
+  EXPECT_EQ(FileCount(), 2);
+}
+
+TEST_F(CopyFileTest, FailsOnRunningProgram) {
+  WriteFile(source_, "new");
+  ASSERT_TRUE(CopyFileA("/bin/sleep", target_.c_str(), FALSE));
+  const std::string before = ReadFile(target_);
+  char* const args[] = {const_cast<char*>(target_.c_str()), const_cast<char*>("30"), nullptr};
+  pid_t running;
+  ASSERT_EQ(posix_spawn(&running, target_.c_str(), nullptr, nullptr, args, environ), 0);
+
+  EXPECT_FALSE(CopyFileA(source_.c_str(), target_.c_str(), FALSE));
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+  EXPECT_EQ(ReadFile(target_), before);
+  EXPECT_EQ(FileCount(), 2);
+
+  EXPECT_TRUE(CopyFileA(source_.c_str(), target_.c_str(), FALSE));  // once it has ended
+  EXPECT_EQ(ReadFile(target_), "new");
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include <vector>
+
+#include "records/install_list.h"
+#include "records/record_table.h"
+#include "setup/install_op.h"
+#include "setup_fixture.h"
+
+namespace {
+
+const std::string kDoNothing = "#!/bin/sh\nexit 0\n";
+
+class InstallTest : public SetupFixture {
+ protected:
+  // Wraps a program as an ExtractorPayload block; flag and checksum can be spoilt.
+  void UsePayload(const std::string& program, unsigned char flag = 0, uint32_t sumDelta = 0) {
+    auto bytes = reinterpret_cast<const unsigned char*>(program.data());
+    uint32_t sum = Checksum32(bytes, (uint32_t)program.size()) + sumDelta;
+    payload_ = {flag, (unsigned char)sum, (unsigned char)(sum >> 8), (unsigned char)(sum >> 16),
+                (unsigned char)(sum >> 24)};
+    payload_.insert(payload_.end(), bytes, bytes + program.size());
+    gExtractorPayload = {payload_.data(), (uint32_t)payload_.size()};
+  }
+
+  // A stand-in extractor that copies the archives prepared in Src() into $TMP.
+  void UseCopyingExtractor() {
+    fs::create_directory(Src());
+    UsePayload("#!/bin/sh\ncp \"" + Src() + "\"/VXHAROP*.TMP \"$TMP\"/\n");
+  }
+
+  void PrepareProduct(bool withMarker) {
+    fs::create_directory(Src());
+    WriteBytes(Src() + "/" + kArchiveNames[0], "README.TXT 15960 6 INSTALL.TXT 15442 7 <readmeinstall");
+    WriteBytes(Src() + "/" + kArchiveNames[1], "STDIO.H 16235 5 <stdio");
+    std::string image = withMarker ? ImageWithMarker() : std::string("no field here");
+    WriteBytes(Src() + "/" + kArchiveNames[2], "VXR4.EXE 16235 " + std::to_string(image.size()) + " <" + image);
+  }
+
+  std::string ExtractorPath() const { return temp_ + "/" + kExtractorName; }
+
+  std::vector<unsigned char> payload_;
+  std::string Src() const { return root_ + "/src"; }
+  std::string held_;  // storage for a folder text the Workspace points at
+};
+
+// ---- Before anything on disk changes ----
+
+class TempChecks : public InstallTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TempChecks, Give3BeforeThePayloadIsChecked) {
+  held_ = GetParam()[0] ? root_ + GetParam() : "";
+  gWorkspace.tempFolder = held_.c_str();  // the payload is empty: checked first it would give 7
+  EXPECT_EQ(PrepareInstall(), kTempFolderMissing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Install, TempChecks, ::testing::Values("", "/missing"));
+
+struct PayloadCase {
+  const char* label;
+  unsigned char flag;
+  uint32_t sumDelta;
+};
+
+void PrintTo(const PayloadCase& c, std::ostream* out) { *out << c.label; }
+
+class PayloadChecks : public InstallTest, public ::testing::WithParamInterface<PayloadCase> {};
+
+TEST_P(PayloadChecks, Give7AndChangeNothing) {
+  UsePayload(kDoNothing, GetParam().flag, GetParam().sumDelta);
+  SetTarget(root_ + "/new");
+  EXPECT_EQ(PrepareInstall(), kPayloadDamaged);
+  EXPECT_FALSE(fs::exists(root_ + "/new"));
+  EXPECT_FALSE(fs::exists(ExtractorPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Install, PayloadChecks,
+                         ::testing::Values(PayloadCase{"FlagSet", 1, 0}, PayloadCase{"WrongChecksum", 0, 1}),
+                         [](const ::testing::TestParamInfo<PayloadCase>& info) { return info.param.label; });
+
+TEST_F(InstallTest, EmptyPayloadGives7) { EXPECT_EQ(PrepareInstall(), kPayloadDamaged); }
+
+// ---- The target folder ----
+
+enum Content { kNothing, kOneFile, kOneHiddenFile, kOneEmptyFolder, kTargetIsFile };
+
+class Emptiness : public InstallTest, public ::testing::WithParamInterface<std::pair<Content, int>> {};
+
+TEST_P(Emptiness, CountsEveryEntry) {
+  UsePayload(kDoNothing);
+  switch (GetParam().first) {
+    case kNothing: break;
+    case kOneFile: WriteBytes(target_ + "/F", "f"); break;
+    case kOneHiddenFile: WriteBytes(target_ + "/.F", "f"); break;
+    case kOneEmptyFolder: fs::create_directory(target_ + "/D"); break;
+    case kTargetIsFile: SetTarget(root_ + "/file"); WriteBytes(root_ + "/file", "f"); break;
+  }
+  EXPECT_EQ(PrepareInstall(), GetParam().second);
+  EXPECT_EQ(fs::exists(ExtractorPath()), GetParam().second == kPrepared);
+}
+
+INSTANTIATE_TEST_SUITE_P(Install, Emptiness,
+                         ::testing::Values(std::make_pair(kNothing, kPrepared),
+                                           std::make_pair(kOneFile, kFolderNotEmpty),
+                                           std::make_pair(kOneHiddenFile, kFolderNotEmpty),
+                                           std::make_pair(kOneEmptyFolder, kFolderNotEmpty),
+                                           std::make_pair(kTargetIsFile, kFolderNotListed)));
+
+struct WalkCase {
+  const char* label;
+  const char* tail;       // appended to the root
+  long failMakeDir;       // the nth folder creation fails; 0 none
+  int result;
+  const char* textAfter;  // the target folder text afterwards, after the root
+  std::vector<const char*> created;
+  std::vector<const char*> absent;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.label; }
+
+class FolderWalk : public InstallTest, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(FolderWalk, CreatesOutermostFirst) {
+  const WalkCase& c = GetParam();
+  UsePayload(kDoNothing);
+  SetTarget(root_ + c.tail);
+  PlatFailNth(kOpMakeDir, c.failMakeDir);
+  EXPECT_EQ(PrepareInstall(), c.result);
+  EXPECT_STREQ(gWorkspace.targetFolder, (root_ + c.textAfter).c_str());
+  for (const char* folder : c.created) EXPECT_TRUE(fs::is_directory(root_ + folder)) << folder;
+  for (const char* folder : c.absent) EXPECT_FALSE(fs::exists(root_ + folder)) << folder;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Install, FolderWalk,
+    ::testing::Values(WalkCase{"MixedSeparators", "\\A/B", 0, kPrepared, "\\A\\B", {"/A", "/A/B"}, {}},
+                      WalkCase{"TrailingSeparator", "/N/", 0, kFolderNotCreated, "\\N\\", {"/N"}, {}},
+                      WalkCase{"SecondCreationFails", "\\A/B", 2, kFolderNotCreated, "\\A\\B", {"/A"}, {"/A/B"}}),
+    [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.label; });
+
+// Paths built in the 200-byte path buffer, at the last length that fits and one more.
+struct BufferCase {
+  const char* label;
+  bool inTemp;  // the long folder is TEMP, else the target
+  size_t length;
+  int result;
+};
+
+void PrintTo(const BufferCase& c, std::ostream* out) { *out << c.label; }
+
+class PathBuffer : public InstallTest, public ::testing::WithParamInterface<BufferCase> {};
+
+TEST_P(PathBuffer, NothingPastTheBuffer) {
+  const BufferCase& c = GetParam();
+  UsePayload(kDoNothing);
+  held_ = root_ + "/" + std::string(c.length - root_.size() - 1, 'L');
+  fs::create_directory(held_);
+  if (c.inTemp) {
+    gWorkspace.tempFolder = held_.c_str();
+  } else {
+    SetTarget(held_);
+  }
+  EXPECT_EQ(PrepareInstall(), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Install, PathBuffer,
+                         ::testing::Values(BufferCase{"Pattern199", false, 195, kPrepared},
+                                           BufferCase{"Pattern200", false, 196, kFolderNotListed},
+                                           BufferCase{"Extractor199", true, 186, kPrepared},
+                                           BufferCase{"Extractor200", true, 187, kExtractorNotWritten}),
+                         [](const ::testing::TestParamInfo<BufferCase>& info) { return info.param.label; });
+
+// ---- Writing the extractor ----
+
+enum ExtractorSetting { kOldFile, kWriteFails, kCloseFails, kPlantedLink };
+
+class ExtractorFile : public InstallTest, public ::testing::WithParamInterface<ExtractorSetting> {};
+
+TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
+  UsePayload(kDoNothing);
+  switch (GetParam()) {
+    case kOldFile: WriteBytes(ExtractorPath(), "old"); break;
+    case kWriteFails: PlatFailNth(kOpWrite, 5); break;
+    case kCloseFails: PlatFailNth(kOpClose, 1); break;
+    case kPlantedLink: fs::create_symlink(root_ + "/elsewhere", ExtractorPath()); break;
+  }
+  int result = PrepareInstall();
+  if (GetParam() == kOldFile) {
+    ASSERT_EQ(result, kPrepared);
+    EXPECT_EQ(ReadBytes(ExtractorPath()), kDoNothing);
+    EXPECT_EQ(fs::status(ExtractorPath()).permissions() & fs::perms::all, fs::perms::owner_all);
+    return;
+  }
+  EXPECT_EQ(result, kExtractorNotWritten);
+  EXPECT_FALSE(fs::exists(root_ + "/elsewhere"));
+  if (GetParam() != kPlantedLink) {
+    EXPECT_FALSE(fs::exists(ExtractorPath()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Install, ExtractorFile, ::testing::Values(kOldFile, kWriteFails, kCloseFails, kPlantedLink));
+
+// ---- Whole installs with a stand-in extractor ----
+
+TEST_F(InstallTest, CompleteInstallExtractsAndRecords) {
+  PrepareProduct(true);
+  UseCopyingExtractor();
+  ASSERT_EQ(PrepareInstall(), kPrepared);
+  ASSERT_EQ(CompleteInstall(), 0);
+
+  EXPECT_EQ(ReadBytes(target_ + "/README.TXT"), "readme");
+  EXPECT_EQ(ReadBytes(target_ + "/INSTALL.TXT"), "install");
+  EXPECT_EQ(ReadBytes(target_ + "/STDIO.H"), "stdio");
+  std::string exe = ReadBytes(target_ + "/VXR4.EXE");
+  EXPECT_EQ(exe.size(), ImageWithMarker().size());
+  EXPECT_NE(exe.find(target_ + '\0'), std::string::npos);
+  struct tm stamp = LocalStamp(target_ + "/VXR4.EXE");
+  EXPECT_EQ(stamp.tm_hour * 100 + stamp.tm_min, 321);
+
+  EXPECT_FALSE(fs::exists(ExtractorPath()));
+  EXPECT_EQ(Listing(tmp_), std::set<std::string>{});
+  EXPECT_EQ(gWorkspace.recordCount, 1u);
+  EXPECT_EQ(gWorkspace.listChanged, 1);
+  std::string line = "A VXR4 DEMO 1.0E \"" + target_ +
+                     "\" README.TXT 15960 6 INSTALL.TXT 15442 7 STDIO.H 16235 5 VXR4.EXE 16235 " +
+                     std::to_string(exe.size()) + " *\r\n";
+  EXPECT_EQ(std::string(gWorkspace.listText, gWorkspace.listLength), line);
+  EXPECT_EQ(gWorkspace.records[0].startOffset, 0u);
+  EXPECT_EQ(gWorkspace.records[0].endOffset, line.size());
+}
+
+TEST_F(InstallTest, ExtractorLeavingNothingGives101) {
+  PrepareProduct(true);
+  for (uint32_t i = 0; i < kArchiveCount; ++i) fs::copy(Src() + "/" + kArchiveNames[i], ArchivePath(i));
+  UsePayload(kDoNothing);  // the archives of an earlier run must not be extracted
+  ASSERT_EQ(PrepareInstall(), kPrepared);
+  EXPECT_EQ(CompleteInstall(), kArchiveNotOpened);
+  EXPECT_TRUE(Listing(target_).empty());
+  EXPECT_FALSE(fs::exists(ExtractorPath()));
+  EXPECT_EQ(gWorkspace.recordCount, 0u);
+  EXPECT_EQ(gWorkspace.listChanged, 0);
+}
+
+TEST_F(InstallTest, ArchiveWithoutMarkerGives210) {
+  PrepareProduct(false);
+  UseCopyingExtractor();
+  ASSERT_EQ(PrepareInstall(), kPrepared);
+  EXPECT_EQ(CompleteInstall(), kMarkerMissing);
+  EXPECT_EQ(Listing(target_), (std::set<std::string>{"README.TXT", "INSTALL.TXT", "STDIO.H"}));
+  EXPECT_EQ(Listing(tmp_), std::set<std::string>{kArchiveNames[2]});
+  EXPECT_EQ(gWorkspace.recordCount, 0u);
+}
+
+TEST_F(InstallTest, EarlierInstallationInTheFolderIsRemovedFirst) {
+  PrepareProduct(true);
+  UseCopyingExtractor();
+  ASSERT_EQ(PrepareInstall(), kPrepared);
+  ASSERT_EQ(CompleteInstall(), 0);
+  ASSERT_EQ(SaveInstallList(), 0);
+
+  // A later run finds the installation, one of its files modified.
+  ResetWorkspace();
+  ASSERT_TRUE(RunStartUp());
+  WriteBytes(target_ + "/README.TXT", "changed by the user");
+  gWorkspace.folderRecordIndex = -1;
+  ASSERT_EQ(FindRecordByFolder(), 1);
+  ASSERT_EQ(gWorkspace.modifiedCount, 1u);
+  UsePayload(kDoNothing);
+  ASSERT_EQ(PrepareInstall(), kPrepared);  // the folder was emptied, modified file included
+  EXPECT_EQ(gWorkspace.records[0].endOffset, 0u);
+  EXPECT_EQ(gWorkspace.listChanged, 1);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// A fresh Workspace over real temporary TEMP, TMP and target folders.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "platform/platform.h"
+#include "records/startup.h"
+#include "records/workspace.h"
+#include "setup/extract.h"
+#include "setup/extractor_payload.h"
+
+namespace fs = std::filesystem;
+
+// Local time five hours east of UTC, so a stamp in UTC would show.
+constexpr char kTestZone[] = "VXT-5";
+
+class SetupFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vxr4-setup-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    temp_ = root_ + "/temp";
+    tmp_ = root_ + "/tmp";
+    target_ = root_ + "/target";
+    fs::create_directory(temp_);
+    fs::create_directory(tmp_);
+    fs::create_directory(target_);
+    setenv("TZ", kTestZone, 1);
+    tzset();
+    setenv("TEMP", temp_.c_str(), 1);
+    setenv("TMP", tmp_.c_str(), 1);
+    ResetWorkspace();
+    PlatResetFaults();
+    ASSERT_TRUE(RunStartUp());
+    SetTarget(target_);
+    gWorkspace.folderRecordIndex = -1;  // as the wizard leaves it before a look-up
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(PlatOpenStreams(), 0);
+    PlatResetFaults();
+    gExtractorPayload = {nullptr, 0};
+    ResetWorkspace();
+    fs::remove_all(root_);
+  }
+
+  static void SetTarget(const std::string& folder) {
+    ASSERT_LT(folder.size(), kTargetFolderSize);
+    memcpy(gWorkspace.targetFolder, folder.c_str(), folder.size() + 1);
+  }
+
+  static void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
+  static std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  void WriteArchive(uint32_t index, const std::string& header, const std::string& data) {
+    WriteBytes(ArchivePath(index), header + kHeaderEnd + data);
+  }
+
+  std::string ArchivePath(uint32_t index) const { return tmp_ + "/" + kArchiveNames[index]; }
+
+  static std::set<std::string> Listing(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+  }
+
+  static struct tm LocalStamp(const std::string& path) {
+    struct stat info = {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    struct tm local = {};
+    localtime_r(&info.st_mtime, &local);
+    return local;
+  }
+
+  std::string root_, temp_, tmp_, target_;
+};
+
+// A field of 250 bytes holding the marker, inside some program bytes.
+inline std::string ImageWithMarker() {
+  return std::string("MZ-image-") + kFolderMarker + std::string(kFolderFieldSize - kFolderMarkerLength, '\0') +
+         "-tail";
+}
