@@ -252,3 +252,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST_F(WizardE2E, BrowseWritesTheTrimmedFolderAndCancelKeepsTheText) {
+  auto driver = Start();
+  Screen screen = driver->Run({"click Button3", "type C:\\typed"});
+  EXPECT_EQ(screen["dialog"], "null");
+
+  screen = driver->Run({"browse accept C:\\Tools\\VXR4\\vxr4", "click Button5"});
+  EXPECT_EQ(screen["stateName"], "wzFolder");
+  EXPECT_EQ(screen["edit.text"], "C:\\Tools\\VXR4");
+  EXPECT_EQ(screen["dialog.title"], "Enter Folder Name");
+  EXPECT_EQ(screen["dialog.initialDir"], "C:\\typed");
+
+  screen = driver->Run({"browse cancel", "click Button5"});
+  EXPECT_EQ(screen["edit.text"], "C:\\Tools\\VXR4");
+  EXPECT_EQ(screen["dialog.initialDir"], "C:\\Tools\\VXR4");
+  EXPECT_EQ(screen["dialog.fileName"], "VXR4");
+  EXPECT_EQ(screen["label"], "Decide folder name for the compiler files");
+}
+
+}  // namespace
+}  // namespace e2e
