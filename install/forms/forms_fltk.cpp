@@ -210,10 +210,13 @@ void MirrorForm(TForm& form, FormWindow& window) {
 
 namespace fltk {
 
+// The connection is kept for FLTK: closing it could leave a server without
+// clients, which then resets and refuses the next connection for a moment.
 bool DisplayAvailable() {
+  if (fl_display) return true;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
-  XCloseDisplay(display);
+  fl_open_display(display);
   return true;
 }
 
