@@ -1,12 +1,15 @@
 #!/bin/bash
 # The desktop backend in a real window under Xvfb: position and size, the
 # banner and colours, a click, typing, the open-file dialog, the repaint
-# before a blocking handler, and the Exit button ending the program.
+# before a blocking handler, and the Exit button ending the program; then,
+# on a screen smaller than the window, the negative centred position and the
+# title-bar close button.
 #
-# Usage: window_test.sh WINDOW_DEMO ARTIFACT_DIR
+# Usage: window_test.sh WINDOW_DEMO WM_CLOSE ARTIFACT_DIR
 set -eu
 demo=$1
-artifacts=$2
+wm_close=$2
+artifacts=$3
 . "$(dirname "$0")/xvfb.sh"
 
 mkdir -p "$artifacts" || fail "no artifact folder"
@@ -68,4 +71,20 @@ status=0
 wait "$demo_pid" || status=$?
 [ "$status" = 0 ] || fail "exit code $status"
 [ "$(grep -c '^closed' "$out")" = 1 ] || fail "OnClose raised more than once"
+xvfb_stop
+
+# 640 x 400: (640 - 741) / 2 = -50 and (400 - 434) / 2 = -17, rounded toward zero.
+xvfb_start 640x400
+out=$work/out_small.txt
+bg_start "$out" "$demo" "$work/start"
+demo_pid=${BG_PIDS[0]}
+win=$(wait_window "Forms Window Test")
+wait_line "$out" "created -50 -17"
+[ "$(geometry "$win")" = "-50 -17 741 434" ] || fail "geometry $(geometry "$win")"
+screenshot "$artifacts/small_screen.png"
+"$wm_close" "$win" || fail "wm_close"
+wait_line "$out" "closed"
+status=0
+wait "$demo_pid" || status=$?
+[ "$status" = 0 ] || fail "exit code $status after the title-bar close"
 echo "window test passed; screenshots in $artifacts"
