@@ -33,8 +33,11 @@ banner=$(pixel "$artifacts/opened.png" 142 168)
 [ "$banner" != "212,208,200" ] || fail "no banner at the top left"
 [ "$(pixel "$artifacts/opened.png" $((141 + 737)) $((167 + 100)))" = "212,208,200" ] || fail "window colour"
 
-click "$win" 428 336  # Install
+# Button3 is first in the tab order, so it has the focus: Space presses it.
+xdotool windowfocus --sync "$win" key space
 wait_line "$out" "click Button3"
+click "$win" 428 336  # Install
+wait_line "$out" "click Button3" && [ "$(grep -c '^click Button3' "$out")" = 2 ] || fail "second click"
 screenshot "$artifacts/clicked.png"
 
 # Browse: the dialog opens in Edit1's folder proposing VXR4; Return accepts.
