@@ -72,6 +72,11 @@ void TControl::SetSize(int width, int height) {
 
 void TControl::Changed() { backend::ControlChanged(*this); }
 
+TButton::TButton(TForm& owner, int left, int top, int width, int height)
+    : TControl(owner, left, top, width, height) {
+  SetTabStop(true);
+}
+
 void TButton::Click() {
   if (Visible() && Enabled() && OnClick) OnClick();
 }

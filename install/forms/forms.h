@@ -81,7 +81,7 @@ class TControl {
 
 class TButton : public TControl {
  public:
-  using TControl::TControl;
+  TButton(TForm& owner, int left, int top, int width, int height);  // with a tab stop
   TNotifyEvent OnClick;
   void Click();  // the user's click: raises OnClick when visible and enabled
 };

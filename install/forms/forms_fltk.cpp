@@ -210,10 +210,13 @@ void MirrorForm(TForm& form, FormWindow& window) {
 
 namespace fltk {
 
+// The connection is kept for FLTK: closing it could leave a server without
+// clients, which then resets and refuses the next connection for a moment.
 bool DisplayAvailable() {
+  if (fl_display) return true;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
-  XCloseDisplay(display);
+  fl_open_display(display);
   return true;
 }
 
@@ -273,9 +276,9 @@ void RunLoop(TForm& form) {
   FormWindow* window = WindowOf(form);
   if (!window) return;
   window->show();
-  // FLTK keeps a new window on the screen; the form's own position wins, as
-  // it does on the original platform, even when it is negative.
-  if (window->x() != form.Left() || window->y() != form.Top()) window->position(form.Left(), form.Top());
+  // FLTK pulls a new window onto the screen; the form's own position wins,
+  // even when it is negative (a window larger than the screen).
+  XMoveWindow(fl_display, fl_xid(window), form.Left(), form.Top());
   FocusFirst(form);
   while (!form.Closed() && window->shown()) Fl::wait();
   Fl::do_widget_deletion();

@@ -39,6 +39,7 @@ TEST(Form, ControlsJoinTheirFormOnce) {
   form.AddControl(&button);
   ASSERT_EQ(form.Controls().size(), 1u);
   EXPECT_EQ(form.Controls()[0], &button);
+  EXPECT_TRUE(button.TabStop());
 }
 
 TEST(Form, CloseRaisesOnCloseOnce) {

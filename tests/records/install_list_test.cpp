@@ -148,6 +148,11 @@ struct FaultCase {
   long nth;
 };
 
+std::string FaultName(const ::testing::TestParamInfo<FaultCase>& info) {
+  static const char* const kNames[] = {"open", "write", "close", "rename"};
+  return kNames[info.param.op] + std::to_string(info.param.nth);
+}
+
 class FailedSaveTest : public InstallListTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(FailedSaveTest, LeavesTheOldListByteForByte) {
@@ -166,7 +171,8 @@ TEST_P(FailedSaveTest, LeavesTheOldListByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Cases, FailedSaveTest,
                          ::testing::Values(FaultCase{kOpOpen, 1}, FaultCase{kOpWrite, 1},
                                            FaultCase{kOpWrite, 40}, FaultCase{kOpClose, 1},
-                                           FaultCase{kOpRename, 1}));
+                                           FaultCase{kOpRename, 1}),
+                         FaultName);
 
 TEST_F(InstallListTest, AppendSkipsATextThatDoesNotFit) {
   gWorkspace.listLength = kListTextSize - 6;

@@ -1,12 +1,15 @@
 #!/bin/bash
 # The desktop backend in a real window under Xvfb: position and size, the
 # banner and colours, a click, typing, the open-file dialog, the repaint
-# before a blocking handler, and the Exit button ending the program.
+# before a blocking handler, and the Exit button ending the program; then,
+# on a screen smaller than the window, the negative centred position and the
+# title-bar close button.
 #
-# Usage: window_test.sh WINDOW_DEMO ARTIFACT_DIR
+# Usage: window_test.sh WINDOW_DEMO WM_CLOSE ARTIFACT_DIR
 set -eu
 demo=$1
-artifacts=$2
+wm_close=$2
+artifacts=$3
 . "$(dirname "$0")/xvfb.sh"
 
 mkdir -p "$artifacts" || fail "no artifact folder"
@@ -30,8 +33,11 @@ banner=$(pixel "$artifacts/opened.png" 142 168)
 [ "$banner" != "212,208,200" ] || fail "no banner at the top left"
 [ "$(pixel "$artifacts/opened.png" $((141 + 737)) $((167 + 100)))" = "212,208,200" ] || fail "window colour"
 
-click "$win" 428 336  # Install
+# Button3 is first in the tab order, so it has the focus: Space presses it.
+xdotool windowfocus --sync "$win" key space
 wait_line "$out" "click Button3"
+click "$win" 428 336  # Install
+wait_line "$out" "click Button3" && [ "$(grep -c '^click Button3' "$out")" = 2 ] || fail "second click"
 screenshot "$artifacts/clicked.png"
 
 # Browse: the dialog opens in Edit1's folder proposing VXR4; Return accepts.
@@ -68,4 +74,20 @@ status=0
 wait "$demo_pid" || status=$?
 [ "$status" = 0 ] || fail "exit code $status"
 [ "$(grep -c '^closed' "$out")" = 1 ] || fail "OnClose raised more than once"
+xvfb_stop
+
+# 640 x 400: (640 - 741) / 2 = -50 and (400 - 434) / 2 = -17, rounded toward zero.
+xvfb_start 640x400
+out=$work/out_small.txt
+bg_start "$out" "$demo" "$work/start"
+demo_pid=${BG_PIDS[0]}
+win=$(wait_window "Forms Window Test")
+wait_line "$out" "created -50 -17"
+[ "$(geometry "$win")" = "-50 -17 741 434" ] || fail "geometry $(geometry "$win")"
+screenshot "$artifacts/small_screen.png"
+"$wm_close" "$win" || fail "wm_close"
+wait_line "$out" "closed"
+status=0
+wait "$demo_pid" || status=$?
+[ "$status" = 0 ] || fail "exit code $status after the title-bar close"
 echo "window test passed; screenshots in $artifacts"

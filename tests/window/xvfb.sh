@@ -1,7 +1,8 @@
 # Helpers for window tests under Xvfb; source this file from a test script.
 # The caller should `trap xvfb_stop EXIT` after xvfb_start.
 #
-#   xvfb_start WxH            start Xvfb on a free display; sets DISPLAY
+#   xvfb_start WxH            start Xvfb on a free display (no reset when the
+#                             last client leaves); sets DISPLAY
 #   xvfb_stop                 stop it (and whatever the script started with bg_start)
 #   bg_start OUT CMD...       run CMD in the background, output into OUT
 #   wait_window TITLE [SECS]  print the id of the window titled exactly TITLE
@@ -13,22 +14,48 @@
 
 XVFB_PID=
 BG_PIDS=()
+BG_OUTS=()
 
+# Ends the script (or the command substitution it runs in, which then ends
+# the script under set -e) with the output of what bg_start started.
 fail() {
+  local out
   echo "FAIL: $*" >&2
+  if [ -n "$XVFB_PID" ]; then
+    kill -0 "$XVFB_PID" 2>/dev/null || echo "(Xvfb $DISPLAY has ended)" >&2
+    [ -S "/tmp/.X11-unix/X${DISPLAY#:}" ] || echo "(no socket for $DISPLAY)" >&2
+  fi
+  for out in "${BG_OUTS[@]}"; do
+    echo "--- $out:" >&2
+    cat "$out" >&2
+  done
   exit 1
 }
 
+# Display numbers are drawn at random from 100-999: Xvfb servers of other
+# process namespaces sharing /tmp see each other's lock files as stale and
+# would take over a display that counts up from 0.
 xvfb_start() {
-  local size=$1 fifo
+  local size=$1 fifo number attempt
   fifo=$(mktemp -u) && mkfifo "$fifo" || fail "no fifo"
-  # -displayfd makes Xvfb pick a free display number and report it when ready.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" 2>"${XVFB_LOG:-/dev/null}" &
-  XVFB_PID=$!
-  local number
-  read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
+  for attempt in 1 2 3 4 5 6 7 8; do
+    number=$((100 + RANDOM % 900))
+    [ -e "/tmp/.X$number-lock" ] && continue
+    # -displayfd reports the number once the server accepts clients.
+    Xvfb ":$number" -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" \
+      2>"${XVFB_LOG:-/dev/null}" &
+    XVFB_PID=$!
+    if read -r -t 20 number <"$fifo"; then
+      rm -f "$fifo"
+      export DISPLAY=":$number"
+      return 0
+    fi
+    kill "$XVFB_PID" 2>/dev/null || :  # it has usually ended by itself
+    wait "$XVFB_PID" 2>/dev/null || :
+    XVFB_PID=
+  done
   rm -f "$fifo"
-  export DISPLAY=":$number"
+  fail "Xvfb did not start"
 }
 
 bg_start() {
@@ -36,6 +63,7 @@ bg_start() {
   shift
   "$@" >"$out" 2>&1 &
   BG_PIDS+=($!)
+  BG_OUTS+=("$out")
 }
 
 xvfb_stop() {
@@ -69,8 +97,6 @@ wait_line() {
     grep -qxF -- "$text" "$file" 2>/dev/null && return 0
     sleep 0.1
   done
-  echo "--- $file:" >&2
-  cat "$file" >&2
   fail "no line '$text'"
 }
 

@@ -1,0 +1,278 @@
+// The install path through install-driver: main page, folder page, overwrite
+// confirmations, the install run with its completion and failure texts, and
+// the InstallList saved when the window closes.
+#include <sys/stat.h>
+
+#include "e2e_fixture.h"
+#include "records/install_list.h"
+
+namespace e2e {
+namespace {
+
+using testing_support::FileExists;
+using testing_support::MakeFolder;
+using testing_support::WriteFile;
+
+constexpr char kSelectInstall[] = "Select 'Install' to enter installation preferences";
+constexpr char kNotAcceptable[] = "Folder name is not acceptable, please change it!";
+
+struct ScreenCase {
+  std::vector<std::string> args;
+  int left, top;
+};
+
+class CentringTest : public WizardE2E, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(CentringTest, CentresTheWindowAndSetsTheTitle) {
+  Screen screen = Start(GetParam().args)->Show();
+  EXPECT_EQ(screen["title"], "VXR4 Installation");
+  EXPECT_EQ(screen["left"], std::to_string(GetParam().left));
+  EXPECT_EQ(screen["top"], std::to_string(GetParam().top));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CentringTest,
+                         ::testing::Values(ScreenCase{{}, 141, 167},
+                                           ScreenCase{{"--screen", "800x600"}, 29, 83},
+                                           ScreenCase{{"--screen", "700x401"}, -20, -16}));
+
+enum class Recorded { kNothing, kSameVersion, kOtherVersionOnly };
+
+struct MainCase {
+  Recorded recorded;
+  const char* edit;
+  bool inspectEnabled;
+};
+
+class MainPageTest : public WizardE2E, public ::testing::WithParamInterface<MainCase> {};
+
+TEST_P(MainPageTest, TellsWhatIsInstalled) {
+  if (GetParam().recorded == Recorded::kSameVersion) {
+    WriteList(CraftRecord(Path("other"), 1, "VXR4 PRO 2.0") + CraftRecord(Path("same"), 1));
+  } else if (GetParam().recorded == Recorded::kOtherVersionOnly) {
+    WriteList(CraftRecord(Path("other"), 1, "VXR4 PRO 2.0"));
+  }
+  Screen screen = Start()->Show();
+  EXPECT_EQ(screen["stateName"], "wzMain");
+  EXPECT_EQ(screen["label"], kVersion);
+  EXPECT_EQ(screen["edit.text"], GetParam().edit);
+  EXPECT_TRUE(screen.Is("edit.readOnly"));
+  EXPECT_EQ(screen["buttons.Button1.caption"], "Help");
+  EXPECT_EQ(screen["buttons.Button2.caption"], "Inspect");
+  EXPECT_EQ(screen["buttons.Button3.caption"], "Install");
+  EXPECT_EQ(screen["buttons.Button4.caption"], "Exit");
+  EXPECT_EQ(screen.Button(2), GetParam().inspectEnabled ? "on" : "off");
+  EXPECT_EQ(screen.Button(5), "hidden");
+  EXPECT_EQ(screen.Button(6), "hidden");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, MainPageTest,
+    ::testing::Values(
+        MainCase{Recorded::kNothing, kSelectInstall, false},
+        MainCase{Recorded::kSameVersion, "Same version is installed ('Install' will overwrite or create new)", true},
+        MainCase{Recorded::kOtherVersionOnly,
+                 "Another version is installed ('Install' will overwrite or create new)", true}));
+
+TEST_F(WizardE2E, FolderPageJudgesTypedNames) {
+  struct Row {
+    const char* typed;
+    bool acceptable;
+  };
+  const Row rows[] = {
+      {"C:\\Program Files\\tarn\\VXR4", true}, {"C:\\Tools\\", true}, {"C:\\Tools\\\\", true},
+      {"Tools", true}, {"\\\\server\\share", true}, {"C:\\a:b", true},
+      {"C:\\", false}, {"C:/", false}, {"C:", false}, {"D:Tools", false},
+      {"", false}, {"\\", false}, {"/", false},
+  };
+  auto driver = Start();
+  Screen screen = driver->Do("click Button3");
+  ASSERT_EQ(screen["stateName"], "wzFolder");
+  EXPECT_EQ(screen["edit.text"], programFiles_ + "\\tarn\\VXR4");
+  EXPECT_EQ(screen["edit.color"], "clWindow");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.typed);
+    screen = driver->Run({std::string("type ") + row.typed, "click Button3"});
+    EXPECT_EQ(screen["edit.text"], row.typed);
+    if (row.acceptable) {
+      EXPECT_EQ(screen["stateName"], "wzReady");
+      EXPECT_EQ(screen["label"], "Select 'Finish' to perform the installation");
+      EXPECT_EQ(screen["buttons.Button3.caption"], "Finish");
+      driver->Do("click Button2");  // "Back" to the folder page
+    } else {
+      EXPECT_EQ(screen["stateName"], "wzFolder");
+      EXPECT_EQ(screen["label"], kNotAcceptable);
+    }
+  }
+}
+
+TEST_F(WizardE2E, BackKeepsTheTypedText) {
+  auto driver = Start();
+  Screen screen = driver->Run({"click Button3", "type C:\\Tools\\\\", "click Button2"});
+  EXPECT_EQ(screen["stateName"], "wzMain");
+  screen = driver->Do("click Button3");
+  EXPECT_EQ(screen["edit.text"], "C:\\Tools\\\\");
+}
+
+TEST_F(WizardE2E, TypingIsRefusedWhereEdit1IsReadOnly) {
+  auto driver = Start();
+  Screen screen = driver->Do("type C:\\Tools");
+  ASSERT_EQ(screen.errors.size(), 1u);
+  EXPECT_EQ(screen["edit.text"], kSelectInstall);
+  screen = driver->Do("click Button5");
+  EXPECT_EQ(screen.errors.size(), 1u);  // hidden
+}
+
+class OverwriteTest : public WizardE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OverwriteTest, ConfirmsAndInstallsAgain) {
+  const bool modified = GetParam();
+  const std::string folder = RealInstall("inst");
+  if (modified) ModifyFile(Path("inst") + "/README.TXT");
+
+  auto driver = Start();
+  Screen screen = driver->Run({"click Button3", "type " + folder, "click Button3"});
+  EXPECT_EQ(screen["stateName"], "wzConfirmOverwrite");
+  EXPECT_EQ(screen["label"], "The folder contains an installation, do you want to overwrite it?");
+  EXPECT_EQ(screen["buttons.Button3.caption"], "Yes");
+  EXPECT_EQ(screen.Button(5), "hidden");
+  EXPECT_TRUE(screen.Is("edit.readOnly"));
+  screen = driver->Do("click Button3");
+  if (modified) {
+    EXPECT_EQ(screen["stateName"], "wzConfirmRemoveModified");
+    EXPECT_EQ(screen["label"], "The folder contains modified files, do you want to remove these?");
+    screen = driver->Do("click Button3");
+  }
+  EXPECT_EQ(screen["stateName"], "wzReady");
+  EXPECT_EQ(screen["edit.text"], folder);
+  screen = driver->Do("click Button3");
+  EXPECT_EQ(screen["stateName"], "wzDone") << screen["label"];
+}
+
+INSTANTIATE_TEST_SUITE_P(ModifiedFiles, OverwriteTest, ::testing::Bool());
+
+class FullInstallTest : public WizardE2E, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FullInstallTest, CompletesAndSavesTheListOnClose) {
+  auto driver = Start();
+  Screen screen = driver->Run({"click Button3", "type " + Path("new"), "click Button3", "click Button3"});
+  // The install created the folder and put its separator back as a backslash.
+  const std::string folder = root_.path() + "\\new";
+  EXPECT_EQ(screen["stateName"], "wzDone");
+  EXPECT_EQ(screen["label"],
+            "The installation is completed!\nRemember to read files README.TXT and INSTALL.TXT\n"
+            "in folder \"" + folder + "\"");
+  EXPECT_FALSE(screen.Is("edit.visible"));
+  for (int n = 1; n <= 6; ++n) EXPECT_EQ(screen.Button(n), n == 3 ? "on" : "hidden") << n;
+  EXPECT_EQ(screen["buttons.Button3.caption"], "OK");
+  EXPECT_TRUE(FileExists(Path("new") + "/README.TXT"));
+  EXPECT_EQ(ListText(), "");  // not before the window closes
+
+  screen = driver->Do(GetParam());
+  EXPECT_TRUE(screen.Closed());
+  EXPECT_EQ(driver->Finish(), 0);
+  EXPECT_EQ(ListText().rfind(std::string("A ") + kVersion + " \"" + folder + "\" ", 0), 0u);
+  EXPECT_EQ(Start()->Show()["edit.text"], "Same version is installed ('Install' will overwrite or create new)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Closing, FullInstallTest, ::testing::Values("click Button3", "close"));
+
+// Payload blocks for the install run: the built-in one, or a shell script
+// standing in for the extractor, with or without a correct checksum.
+enum class Payload { kBuiltIn, kScriptMakingNothing, kDamaged };
+
+struct FailureCase {
+  const char* name;
+  Payload payload;
+  const char* label;
+};
+
+class FailureTest : public WizardE2E, public ::testing::WithParamInterface<FailureCase> {
+ protected:
+  std::vector<std::string> PayloadArgs(Payload payload) const {
+    if (payload == Payload::kBuiltIn) return {};
+    std::string program = "#!/bin/sh\nexit 0\n";
+    uint32_t sum = Checksum32(reinterpret_cast<const unsigned char*>(program.data()), (uint32_t)program.size());
+    if (payload == Payload::kDamaged) sum += 1;
+    std::string block(1, '\0');
+    for (int i = 0; i < 4; ++i) block += (char)(sum >> (8 * i));
+    WriteFile(Path("payload.bin"), block + program);
+    return {"--payload", Path("payload.bin")};
+  }
+};
+
+// Result 5 (exactly one entry listed) cannot happen here: a folder always
+// lists "." and "..". A plain file in its place gives 4, also a system error.
+TEST_P(FailureTest, ShowsTheFailureText) {
+  const FailureCase& c = GetParam();
+  std::string folder = Path("target");
+  std::string name = c.name;
+  if (name == "folder not empty") {
+    MakeFolder(folder);
+    WriteFile(folder + "/KEEP.TXT", "x");
+  } else if (name == "folder name error") {
+    WriteFile(Path("plain"), "x");
+    folder = Path("plain") + "/sub";
+  } else if (name == "TEMP not set") {
+    temp_ = "";
+  } else if (name == "target is a file") {
+    WriteFile(folder, "x");
+  }
+  auto driver = Start(PayloadArgs(c.payload));
+  Screen screen = driver->Run({"click Button3", "type " + folder, "click Button3", "click Button3"});
+  EXPECT_EQ(screen["stateName"], "wzFailed");
+  EXPECT_EQ(screen["label"], c.label);
+  EXPECT_EQ(screen["buttons.Button1.caption"], "Help");
+  EXPECT_EQ(screen["buttons.Button2.caption"], "Back");
+  EXPECT_EQ(screen.Button(1), "on");
+  EXPECT_EQ(screen.Button(2), "on");
+  EXPECT_EQ(screen.Button(3), "hidden");
+  EXPECT_EQ(screen.Button(4), "on");
+  EXPECT_EQ(screen["edit.text"], folder);
+  EXPECT_TRUE(screen.Is("edit.readOnly"));
+  EXPECT_EQ(driver->Do("click Button2")["stateName"], "wzFolder");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, FailureTest,
+    ::testing::Values(
+        FailureCase{"folder not empty", Payload::kBuiltIn, "Installation failed (folder is not empty)"},
+        FailureCase{"folder name error", Payload::kBuiltIn, "Installation failed (folder name error)"},
+        FailureCase{"TEMP not set", Payload::kBuiltIn, "Environment variable TEMP (TMP) is not correct set!"},
+        FailureCase{"target is a file", Payload::kBuiltIn, "Installation failed (system error 4)"},
+        FailureCase{"damaged payload", Payload::kDamaged, "Installation failed (system error 7)"},
+        FailureCase{"extractor makes no archive", Payload::kScriptMakingNothing,
+                    "Installation failed (system error 101)"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) {
+      std::string name = info.param.name;
+      for (char& c : name) {
+        if (c == ' ') c = '_';
+      }
+      return name;
+    });
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST_F(WizardE2E, BrowseWritesTheTrimmedFolderAndCancelKeepsTheText) {
+  auto driver = Start();
+  Screen screen = driver->Run({"click Button3", "type C:\\typed"});
+  EXPECT_EQ(screen["dialog"], "null");
+
+  screen = driver->Run({"browse accept C:\\Tools\\VXR4\\vxr4", "click Button5"});
+  EXPECT_EQ(screen["stateName"], "wzFolder");
+  EXPECT_EQ(screen["edit.text"], "C:\\Tools\\VXR4");
+  EXPECT_EQ(screen["dialog.title"], "Enter Folder Name");
+  EXPECT_EQ(screen["dialog.initialDir"], "C:\\typed");
+
+  screen = driver->Run({"browse cancel", "click Button5"});
+  EXPECT_EQ(screen["edit.text"], "C:\\Tools\\VXR4");
+  EXPECT_EQ(screen["dialog.initialDir"], "C:\\Tools\\VXR4");
+  EXPECT_EQ(screen["dialog.fileName"], "VXR4");
+  EXPECT_EQ(screen["label"], "Decide folder name for the compiler files");
+}
+
+}  // namespace
+}  // namespace e2e

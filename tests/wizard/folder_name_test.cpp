@@ -1,0 +1,136 @@
+// The two folder-name rules of the wizard: the dialog's name trimmed to a
+// folder, and a typed name accepted or refused by "Next".
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "../../install/records/workspace.h"
+#include "../../install/wizard/form.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct TrimCase {
+  const char* accepted;
+  const char* folder;
+};
+
+void PrintTo(const TrimCase& c, std::ostream* out) { *out << c.accepted; }
+
+class TrimDialogFileNameTest : public ::testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimDialogFileNameTest, GivesTheFolder) {
+  EXPECT_EQ(TrimDialogFileName(GetParam().accepted), GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TrimDialogFileNameTest,
+    ::testing::Values(TrimCase{"C:\\Tools\\VXR4", "C:\\Tools\\VXR4"},
+                      TrimCase{"C:\\Tools\\VXR4\\VXR4", "C:\\Tools\\VXR4"},
+                      TrimCase{"C:\\Tools\\vxr4\\VXR4", "C:\\Tools\\vxr4"},
+                      TrimCase{"C:\\Tools\\VXR4\\VXR5", "C:\\Tools\\VXR4\\VXR5"},
+                      TrimCase{"C:\\VXR4", "C:\\VXR4"},
+                      TrimCase{"C:\\AB\\ABC", "C:\\AB\\ABC"},
+                      TrimCase{"\\\\server\\share\\VXR4\\VXR4", "\\\\server\\share\\VXR4"},
+                      TrimCase{"/home/me/VXR4/vxr4", "/home/me/VXR4"},
+                      TrimCase{"C:\\x@\\x`", "C:\\x@"},  // 0x40 and 0x60 differ in bit 5 only
+                      TrimCase{"VXR4", "VXR4"},
+                      TrimCase{"\\VXR4", "\\VXR4"},  // position 0 is no separator
+                      TrimCase{"", ""}));
+
+// A started wizard on the folder page, with an empty InstallList.
+class FolderPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetWorkspace();
+    testing_support::SetEnv("TEMP", temp_.path().c_str());
+    testing_support::SetEnv("TMP", temp_.path().c_str());
+    testing_support::SetEnv("ProgramFiles", "C:\\Program Files");
+    form_.Create();
+    form_.Button3.Click();  // "Install"
+    ASSERT_EQ(gWorkspace.wizardState, wzFolder);
+    memcpy(canary_, gWorkspace.targetFolder + kTargetFolderSize, sizeof canary_);
+  }
+  // Nothing past the 250 bytes of the target folder may change.
+  void TearDown() override {
+    EXPECT_EQ(memcmp(canary_, gWorkspace.targetFolder + kTargetFolderSize, sizeof canary_), 0);
+    testing_support::SetEnv("TEMP", nullptr);  // the next scratch folder must not live here
+    testing_support::SetEnv("TMP", nullptr);
+  }
+
+  testing_support::ScratchFolder temp_;
+  TForm1 form_;
+  char canary_[64];
+};
+
+constexpr char kDefaultFolder[] = "C:\\Program Files\\tarn\\VXR4";
+constexpr char kRefused[] = "Folder name is not acceptable, please change it!";
+
+struct TypedCase {
+  std::string typed;
+  bool acceptable;
+  std::string targetFolder;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
+
+class AcceptFolderNameTest : public FolderPageTest,
+                             public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(AcceptFolderNameTest, JudgesTheTypedName) {
+  const TypedCase& c = GetParam();
+  form_.Edit1.UserType(c.typed);
+  form_.Button3.Click();  // "Next"
+  EXPECT_EQ(gWorkspace.folderRecordIndex, -1);
+  EXPECT_STREQ(gWorkspace.targetFolder, c.targetFolder.c_str());
+  EXPECT_EQ(form_.Edit1.Text(), c.typed);
+  if (c.acceptable) {
+    EXPECT_EQ(gWorkspace.wizardState, wzReady);
+    EXPECT_EQ(form_.Label1.Text(), "Select 'Finish' to perform the installation");
+  } else {
+    EXPECT_EQ(gWorkspace.wizardState, wzFolder);
+    EXPECT_EQ(form_.Label1.Text(), kRefused);
+    EXPECT_FALSE(form_.Edit1.ReadOnly());
+  }
+}
+
+const std::string k249(249, 'x');
+const std::string k250(250, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AcceptFolderNameTest,
+    ::testing::Values(TypedCase{"C:\\Program Files\\tarn\\VXR4", true, "C:\\Program Files\\tarn\\VXR4"},
+                      TypedCase{"C:\\Tools\\", true, "C:\\Tools"},
+                      TypedCase{"C:\\Tools\\\\", true, "C:\\Tools\\"},
+                      TypedCase{"Tools/", true, "Tools"},
+                      TypedCase{"Tools", true, "Tools"},
+                      TypedCase{"\\\\server\\share", true, "\\\\server\\share"},
+                      TypedCase{"C:\\a:b", true, "C:\\a:b"},
+                      TypedCase{"C:\\", false, "C:"},
+                      TypedCase{"C:/", false, "C:"},
+                      TypedCase{"C:", false, "C:"},
+                      TypedCase{"D:Tools", false, "D:Tools"},
+                      TypedCase{"", false, ""},
+                      TypedCase{"\\", false, ""},
+                      TypedCase{"/", false, ""},
+                      TypedCase{k249, true, k249},
+                      // Too long for the target folder: refused, the folder kept.
+                      TypedCase{k250, false, kDefaultFolder},
+                      TypedCase{k250 + "\\", false, kDefaultFolder}));
+
+TEST_F(FolderPageTest, BackKeepsTheTypedTextAndCutsAnOverlongOneTo249) {
+  form_.Edit1.UserType("C:\\Tools\\\\");
+  form_.Button2.Click();  // "Back"
+  EXPECT_EQ(gWorkspace.wizardState, wzMain);
+  EXPECT_STREQ(gWorkspace.targetFolder, "C:\\Tools\\\\");
+
+  form_.Button3.Click();
+  form_.Edit1.UserType(std::string(300, 'y'));
+  form_.Button2.Click();
+  EXPECT_EQ(std::string(gWorkspace.targetFolder), std::string(249, 'y'));
+  form_.Button3.Click();
+  EXPECT_EQ(form_.Edit1.Text(), std::string(249, 'y'));
+}
+
+}  // namespace
