@@ -10,8 +10,12 @@ seconds=${1:-50}
 jobs=$(nproc)
 build=build-fuzz
 
+names=()
+for seeds in tests/fuzz/corpus/*/; do names+=("$(basename "$seeds")"); done
+
+# Only the fuzz targets and what they link: the payload's programs are not needed.
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVXR4_FUZZ=ON >/dev/null
-cmake --build "$build" -j"$jobs" >/dev/null
+cmake --build "$build" -j"$jobs" --target "${names[@]/#/fuzz_}" >/dev/null
 
 # The harnesses' scratch folders; the list's save flushes to disk, which a
 # memory file system makes cheap.
@@ -20,8 +24,8 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 failed=0
 summary=()
-for seeds in tests/fuzz/corpus/*/; do
-  name=$(basename "$seeds")
+for name in "${names[@]}"; do
+  seeds="tests/fuzz/corpus/$name/"
   program="$build/tests/fuzz/fuzz_$name"
   work="$build/corpus/$name"
   crashes="$build/crashes/$name/"

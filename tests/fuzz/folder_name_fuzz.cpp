@@ -1,0 +1,75 @@
+// Fuzz target: the wizard's two folder-name rules on text of any length. The
+// first input byte chooses: odd, the rest is a name accepted in the folder
+// dialog; even, the rest is typed on the folder page and "Next" judges it.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "fuzz_check.h"
+#include "records/workspace.h"
+#include "support/test_support.h"
+#include "wizard/form.h"
+
+using namespace testing_support;
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The folder is the name itself, or the name cut just before a separator.
+void CheckTrim(const std::string& name) {
+  std::string folder = TrimDialogFileName(name);
+  if (folder == name) return;
+  Require(folder.size() < name.size() && name.compare(0, folder.size(), folder) == 0,
+          "the folder is a leading part of the name");
+  Require(IsSeparator(name[folder.size()]), "the name is cut at a separator");
+}
+
+// A started wizard on the folder page, with an empty InstallList.
+struct Scene {
+  ScratchFolder temp;
+  TForm1 form;
+  Scene() {
+    SetEnv("TEMP", temp.path().c_str());
+    SetEnv("TMP", temp.path().c_str());
+    SetEnv("ProgramFiles", "C:\\Program Files");
+    ResetWorkspace();
+    form.Create();
+    form.Button3.Click();  // "Install"
+    Require(gWorkspace.wizardState == wzFolder, "folder page");
+  }
+};
+
+// Nothing past the target folder's buffer may change, and an accepted name
+// is the typed text less at most one trailing separator.
+void CheckAccept(Scene& scene, const std::string& typed) {
+  Workspace& w = gWorkspace;
+  char canary[64];
+  memcpy(canary, w.targetFolder + kTargetFolderSize, sizeof canary);
+  w.wizardState = wzFolder;
+  scene.form.Edit1.UserType(typed);
+  scene.form.AcceptFolderName();
+  Require(memcmp(canary, w.targetFolder + kTargetFolderSize, sizeof canary) == 0,
+          "nothing written past the target folder");
+  Require(strnlen(w.targetFolder, kTargetFolderSize) < kTargetFolderSize, "target folder terminated");
+  if (w.wizardState == wzFolder) return;
+  std::string folder = w.targetFolder;
+  bool oneCut = folder.size() + 1 == typed.size() && IsSeparator(typed.back());
+  Require(folder == typed || (oneCut && typed.compare(0, folder.size(), folder) == 0),
+          "the accepted folder is the typed text");
+  Require(!folder.empty(), "an empty folder is refused");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Scene scene;
+  if (size == 0) return 0;
+  std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] & 1) {
+    CheckTrim(text);
+  } else {
+    CheckAccept(scene, text.substr(0, text.find('\0')));  // a text control holds no zero byte
+  }
+  return 0;
+}
