@@ -31,7 +31,8 @@ constexpr char kUsage[] =
     "goes on. When the window closes (Exit, OK, close) the driver prints a last\n"
     "show line with \"closed\":true and exits 0. At the end of the input with the\n"
     "window still open it prints nothing more and exits 0 without closing it, so\n"
-    "the InstallList is not saved. Bytes above 127 are printed as \\u00XX.\n"
+    "the InstallList is not saved. Bytes above 127 are printed as they are, so\n"
+    "UTF-8 names come back as typed.\n"
     "\n"
     "  --screen WxH     screen size for the centring (default 1024x768)\n"
     "  --payload FILE   use FILE's bytes as the ExtractorPayload block\n";
@@ -84,7 +85,7 @@ std::string Quoted(const std::string& text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20 || c >= 0x7F) {
+        if (c < 0x20) {
           char escape[8];
           snprintf(escape, sizeof escape, "\\u%04x", c);
           out += escape;
