@@ -21,7 +21,8 @@ void LoadInstallList();
 
 // Writes the present records back when the list has changed: to a new file,
 // checked and flushed, then renamed over the old one, so a failed save leaves
-// the old list as it was. Gives 0 when the list is on disk as it should be.
+// the old list as it was. With no record left the file is deleted, unchecked.
+// Gives -1 when the new list could not be written, else 0.
 int SaveInstallList();
 
 // Appends a text with its zero when it fits; otherwise does nothing.
