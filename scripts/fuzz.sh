@@ -51,4 +51,6 @@ for name in "${names[@]}"; do
   summary+=("$name: ${runs:-?} executions, $found crashes")
 done
 printf 'fuzz %s\n' "${summary[@]}"
+bad=$(printf '%s\n' "${summary[@]}" | grep -cv ', 0 crashes$' || :)
+echo "fuzz: $((${#names[@]} - bad)) passed, $bad failed"
 exit "$failed"

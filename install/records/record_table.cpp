@@ -24,8 +24,9 @@ bool IsOurVersion(const char* versionText) {
 
 // Copies at most 249 characters: a longer folder is cut to fit.
 void SetTargetFolder(const char* folder) {
-  strncpy(gWorkspace.targetFolder, folder, kTargetFolderSize - 1);
-  gWorkspace.targetFolder[kTargetFolderSize - 1] = '\0';
+  size_t length = strnlen(folder, kTargetFolderSize - 1);
+  memcpy(gWorkspace.targetFolder, folder, length);
+  gWorkspace.targetFolder[length] = '\0';
 }
 
 unsigned char FoldCase(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }

@@ -7,45 +7,46 @@ namespace {
 constexpr int kFirstHelpPage = 1;
 constexpr int kLastHelpPage = 10;
 
+// Each page in parentheses: one text made of several literals.
 const char* const kHelpTexts[kLastHelpPage] = {
-    "[1]  This installation program will extract the compiler files into a\n"
-    "single folder (directory). It is also possible to inspect and\n"
-    "uninstall previous installations. Up to 3 MB of free space is needed.",
+    ("[1]  This installation program will extract the compiler files into a\n"
+     "single folder (directory). It is also possible to inspect and\n"
+     "uninstall previous installations. Up to 3 MB of free space is needed."),
 
-    "[2]  VXR4 comes in editions. This DEMO edition holds the full compiler\n"
-    "with its headers and examples, for trying the product out.\n"
-    "Other editions add libraries and tools; each installs into its own folder.\n",
+    ("[2]  VXR4 comes in editions. This DEMO edition holds the full compiler\n"
+     "with its headers and examples, for trying the product out.\n"
+     "Other editions add libraries and tools; each installs into its own folder.\n"),
 
-    "[3]  A default folder for the compiler files is automatically suggested.\n"
-    "This can be changed manually or entered by the 'Browse' button.\n"
-    "It is recommended to use the automatically suggested folder.",
+    ("[3]  A default folder for the compiler files is automatically suggested.\n"
+     "This can be changed manually or entered by the 'Browse' button.\n"
+     "It is recommended to use the automatically suggested folder."),
 
-    "[4]  The folder must be new or empty. Non-empty folders are not accepted.\n"
-    "Earlier installations located in the folder will be overwritten (deleted)\n"
-    "when selecting the 'Yes' button.",
+    ("[4]  The folder must be new or empty. Non-empty folders are not accepted.\n"
+     "Earlier installations located in the folder will be overwritten (deleted)\n"
+     "when selecting the 'Yes' button."),
 
-    "[5]  Earlier installations are scanned to detect modified files.\n"
-    "It is recommended to inspect these files (.C,.H) to decide if they\n"
-    "should be saved or moved.",
+    ("[5]  Earlier installations are scanned to detect modified files.\n"
+     "It is recommended to inspect these files (.C,.H) to decide if they\n"
+     "should be saved or moved."),
 
-    "[6]  The last installation step is to select the 'Finish' button.\n"
-    "Then the files will be extracted automatically to the selected\n"
-    "folder, and the installation is complete.",
+    ("[6]  The last installation step is to select the 'Finish' button.\n"
+     "Then the files will be extracted automatically to the selected\n"
+     "folder, and the installation is complete."),
 
-    "[7]  After installation the compiler is available as a command line executable.\n"
-    "No integrated environment is included, but the compiler\n"
-    "can also be started from other environments (if available).",
+    ("[7]  After installation the compiler is available as a command line executable.\n"
+     "No integrated environment is included, but the compiler\n"
+     "can also be started from other environments (if available)."),
 
-    "[8]  No other installation action than extracting the files to a single\n"
-    "folder is performed. The installation can be deleted by selecting\n"
-    "'Inspect' + 'Uninstall' or by deleting the folder manually.",
+    ("[8]  No other installation action than extracting the files to a single\n"
+     "folder is performed. The installation can be deleted by selecting\n"
+     "'Inspect' + 'Uninstall' or by deleting the folder manually."),
 
-    "[9]  Existing installations can be inspected. The installation is\n"
-    "scanned to detect modified and missing files. The 'Details' button\n"
-    "will show the names of such files.\n",
+    ("[9]  Existing installations can be inspected. The installation is\n"
+     "scanned to detect modified and missing files. The 'Details' button\n"
+     "will show the names of such files.\n"),
 
-    "[10]  Installation may fail for several reasons. The folder name selected\n"
-    "should be inspected or another folder name could be tried.\n",
+    ("[10]  Installation may fail for several reasons. The folder name selected\n"
+     "should be inspected or another folder name could be tried.\n"),
 };
 
 int FirstHelpPage(int32_t state) {
