@@ -103,6 +103,13 @@ static bool MayReplace(LPCSTR target, BOOL failIfExists) {
   return true;
 }
 
+// A file copied onto itself would be "replaced" and then lost with its source,
+// so this fails as it does on Windows.
+static bool IsSameFile(const struct stat& source, LPCSTR target) {
+  struct stat status;
+  return stat(target, &status) == 0 && status.st_dev == source.st_dev && status.st_ino == source.st_ino;
+}
+
 BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists) {
   const int from = open(existing, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (from < 0) return FALSE;
@@ -112,7 +119,7 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists) {
     return FALSE;
   }
 
-  if (!MayReplace(newFile, failIfExists)) {
+  if (!MayReplace(newFile, failIfExists) || IsSameFile(source, newFile)) {
     close(from);
     return FALSE;
   }

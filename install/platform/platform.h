@@ -37,8 +37,9 @@ struct PlatFindData {
   unsigned attributes;
 };
 
-// Streams. Opening for reading fails on a folder. A file created whose name
-// ends in ".EXE" (any case) can be run as a program.
+// Streams. Opening for reading fails on anything but a regular file, without
+// blocking on a pipe. A file created whose name ends in ".EXE" (any case) can
+// be run as a program.
 PlatFile* PlatOpenRead(const char* path, unsigned flags = 0);
 PlatFile* PlatOpenWrite(const char* path, unsigned flags = 0);  // truncates
 int PlatReadByte(PlatFile* file);                    // 0..255, or -1 at end or error

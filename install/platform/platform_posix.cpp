@@ -118,10 +118,13 @@ bool NextMatch(PlatFind* find, PlatFindData* out) {
 
 PlatFile* PlatOpenRead(const char* path, unsigned flags) {
   if (InjectedFault(kOpOpen)) return nullptr;
-  int fd = open(Native(path).c_str(), O_RDONLY | O_CLOEXEC | ((flags & kPlatNoFollow) ? O_NOFOLLOW : 0));
+  // Non-blocking, so a pipe planted under a file's name cannot stall the open;
+  // anything but a regular file is refused.
+  int oflags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | ((flags & kPlatNoFollow) ? O_NOFOLLOW : 0);
+  int fd = open(Native(path).c_str(), oflags);
   if (fd < 0) return nullptr;
   struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
     close(fd);
     return nullptr;
   }

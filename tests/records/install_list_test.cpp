@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -105,6 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+TEST_F(InstallListTest, PipeInPlaceOfTheListIsIgnoredWithoutBlocking) {
+  ASSERT_EQ(mkfifo(ListPath().c_str(), 0600), 0);
+  EXPECT_EQ(Reload(), 0u);
+  EXPECT_EQ(PlatOpenStreams(), 0);
+}
 
 TEST_F(InstallListTest, SaveCutsTheTextAtTheLimit) {
   for (uint32_t length : {kMaxStoredText + 1, kMaxStoredText + 2}) {

@@ -83,4 +83,15 @@ TEST_F(CopyFileTest, FailsOnRunningProgram) {
   EXPECT_EQ(ReadFile(target_), "new");
 }
 
+// Windows refuses to copy a file onto itself; a success here would let the
+// replacer delete its source, the only copy.
+TEST_F(CopyFileTest, FailsOnSameFile) {
+  WriteFile(source_, "only copy");
+  for (const std::string& other : {source_, dir_ + "/./source"}) {
+    EXPECT_FALSE(CopyFileA(source_.c_str(), other.c_str(), FALSE)) << other;
+    EXPECT_EQ(ReadFile(source_), "only copy");
+  }
+  EXPECT_EQ(FileCount(), 1);
+}
+
 }  // namespace
