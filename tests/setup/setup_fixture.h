@@ -9,8 +9,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -19,6 +17,7 @@
 #include "records/workspace.h"
 #include "setup/extract.h"
 #include "setup/extractor_payload.h"
+#include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -28,9 +27,7 @@ constexpr char kTestZone[] = "VXT-5";
 class SetupFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vxr4-setup-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    root_ = scratch_.path();
     temp_ = root_ + "/temp";
     tmp_ = root_ + "/tmp";
     target_ = root_ + "/target";
@@ -53,7 +50,6 @@ class SetupFixture : public ::testing::Test {
     PlatResetFaults();
     gExtractorPayload = {nullptr, 0};
     ResetWorkspace();
-    fs::remove_all(root_);
   }
 
   static void SetTarget(const std::string& folder) {
@@ -62,13 +58,10 @@ class SetupFixture : public ::testing::Test {
   }
 
   static void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    testing_support::WriteFile(path, bytes);
   }
 
-  static std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static std::string ReadBytes(const std::string& path) { return testing_support::ReadFile(path); }
 
   void WriteArchive(uint32_t index, const std::string& header, const std::string& data) {
     WriteBytes(ArchivePath(index), header + kHeaderEnd + data);
@@ -90,6 +83,7 @@ class SetupFixture : public ::testing::Test {
     return local;
   }
 
+  testing_support::ScratchFolder scratch_;
   std::string root_, temp_, tmp_, target_;
 };
 
