@@ -1,7 +1,8 @@
 #!/bin/bash
 # The real `install` window under Xvfb: it opens centred with its title, a
 # click on "Install" shows the folder page, "Browse" opens the chooser titled
-# "Enter Folder Name", and the accepted name is where the clicks then install.
+# "Enter Folder Name", and the accepted name, trimmed, is where the clicks then
+# install.
 #
 # Usage: install_window_test.sh INSTALL ARTIFACT_DIR
 set -eu
@@ -12,7 +13,7 @@ artifacts=$2
 mkdir -p "$artifacts" || fail "no artifact folder"
 work=$(mktemp -d) || fail "no scratch folder"
 trap 'xvfb_stop; rm -rf "$work"' EXIT
-mkdir -p "$work/temp" "$work/programs" "$work/pick"
+mkdir -p "$work/temp" "$work/programs" "$work/pick/VXR4"
 export TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs"
 out=$work/out.txt
 
@@ -32,9 +33,10 @@ click "$win" $button3  # Install
 sleep 0.5
 screenshot "$artifacts/folder.png"
 
-# Point the folder field at a folder of our own, then pick VXR4 inside it.
+# Point the folder field at an empty folder VXR4 of our own; the chooser
+# proposes VXR4 inside it, and accepting gives back the folder itself.
 click "$win" $edit1
-xdotool windowfocus --sync "$win" key ctrl+a type "$work/pick"
+xdotool windowfocus --sync "$win" key ctrl+a type "$work/pick/VXR4"
 click "$win" $button5  # Browse
 dialog=$(wait_window "Enter Folder Name")
 screenshot "$artifacts/dialog.png"
@@ -50,8 +52,8 @@ for ((i = 0; i < 200; i++)); do
 done
 sleep 0.5
 screenshot "$artifacts/done.png"
-# The folder the install created is recorded with a backslash before it.
-"$work/pick/VXR4/VXR4.EXE" | grep -qxF "Installed in $work/pick\\VXR4" || fail "not installed into the picked folder"
+"$work/pick/VXR4/VXR4.EXE" | grep -qxF "Installed in $work/pick/VXR4" || fail "not installed into the picked folder"
+[ ! -e "$work/pick/VXR4/VXR4/VXR4.EXE" ] || fail "the chooser's name was not trimmed"
 [ -f "$work/pick/VXR4/README.TXT" ] || fail "README.TXT missing"
 
 click "$win" $button3  # OK closes the window and saves the list
