@@ -190,12 +190,8 @@ class FailureTest : public WizardE2E, public ::testing::WithParamInterface<Failu
  protected:
   std::vector<std::string> PayloadArgs(Payload payload) const {
     if (payload == Payload::kBuiltIn) return {};
-    std::string program = "#!/bin/sh\nexit 0\n";
-    uint32_t sum = Checksum32(reinterpret_cast<const unsigned char*>(program.data()), (uint32_t)program.size());
-    if (payload == Payload::kDamaged) sum += 1;
-    std::string block(1, '\0');
-    for (int i = 0; i < 4; ++i) block += (char)(sum >> (8 * i));
-    WriteFile(Path("payload.bin"), block + program);
+    const uint32_t sumDelta = payload == Payload::kDamaged ? 1 : 0;
+    WriteFile(Path("payload.bin"), testing_support::PayloadBlock("#!/bin/sh\nexit 0\n", 0, sumDelta));
     return {"--payload", Path("payload.bin")};
   }
 };

@@ -43,17 +43,6 @@ std::map<std::string, std::string> Contents(const std::string& folder) {
   return files;
 }
 
-// What the save must store: the present records in table order.
-std::string PresentText() {
-  const Workspace& w = gWorkspace;
-  std::string text;
-  for (uint32_t i = 0; i < w.recordCount; ++i) {
-    const RecordEntry& record = w.records[i];
-    if (record.endOffset != 0) text.append(w.listText + record.startOffset, record.endOffset - record.startOffset);
-  }
-  return text;
-}
-
 class FaultTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -90,7 +79,7 @@ class FaultTest : public ::testing::Test {
 
   // The save at the window's close, remembering what it must store.
   int SaveAtClose() {
-    newList_ = PresentText();
+    newList_ = PresentListText();
     for (PlatOp op : kFaultOps) callsBeforeSave_[op] = PlatCalls(op);
     gWorkspace.listChanged = 1;
     return SaveInstallList();
@@ -242,15 +231,12 @@ class InstallFaults : public FaultTest, public ::testing::WithParamInterface<boo
   }
 
   void UsePayload(const std::string& program) {
-    auto bytes = reinterpret_cast<const unsigned char*>(program.data());
-    uint32_t sum = Checksum32(bytes, (uint32_t)program.size());
-    payload_ = {0, (unsigned char)sum, (unsigned char)(sum >> 8), (unsigned char)(sum >> 16), (unsigned char)(sum >> 24)};
-    payload_.insert(payload_.end(), bytes, bytes + program.size());
-    gExtractorPayload = {payload_.data(), (uint32_t)payload_.size()};
+    payload_ = PayloadBlock(program);
+    gExtractorPayload = {reinterpret_cast<const unsigned char*>(payload_.data()), (uint32_t)payload_.size()};
   }
 
   std::string folder_;
-  std::vector<unsigned char> payload_;
+  std::string payload_;
 };
 
 TEST_P(InstallFaults, NeverReportDamagedInstall) {

@@ -54,18 +54,6 @@ void ScanEveryRecord() {
   if (StaysInside(w.targetFolder)) FindRecordByFolder();
 }
 
-// What the save must store: the present records in table order, cut to fit.
-std::string PresentText() {
-  const Workspace& w = gWorkspace;
-  std::string text;
-  for (uint32_t i = 0; i < w.recordCount; ++i) {
-    const RecordEntry& record = w.records[i];
-    if (record.endOffset != 0) text.append(w.listText + record.startOffset, record.endOffset - record.startOffset);
-  }
-  if (text.size() > kMaxStoredText) text.resize(kMaxStoredText);
-  return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -82,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(strlen(gWorkspace.targetFolder) < kTargetFolderSize, "target folder within its buffer");
   ScanEveryRecord();
 
-  std::string expected = PresentText();
+  std::string expected = PresentListText();
   gWorkspace.listChanged = 1;
   Require(SaveInstallList() == 0, "save");
   if (expected.empty()) {

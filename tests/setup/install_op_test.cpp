@@ -13,12 +13,8 @@ class InstallTest : public SetupFixture {
  protected:
   // Wraps a program as an ExtractorPayload block; flag and checksum can be spoilt.
   void UsePayload(const std::string& program, unsigned char flag = 0, uint32_t sumDelta = 0) {
-    auto bytes = reinterpret_cast<const unsigned char*>(program.data());
-    uint32_t sum = Checksum32(bytes, (uint32_t)program.size()) + sumDelta;
-    payload_ = {flag, (unsigned char)sum, (unsigned char)(sum >> 8), (unsigned char)(sum >> 16),
-                (unsigned char)(sum >> 24)};
-    payload_.insert(payload_.end(), bytes, bytes + program.size());
-    gExtractorPayload = {payload_.data(), (uint32_t)payload_.size()};
+    payload_ = testing_support::PayloadBlock(program, flag, sumDelta);
+    gExtractorPayload = {reinterpret_cast<const unsigned char*>(payload_.data()), (uint32_t)payload_.size()};
   }
 
   // A stand-in extractor that copies the archives prepared in Src() into $TMP.
@@ -37,7 +33,7 @@ class InstallTest : public SetupFixture {
 
   std::string ExtractorPath() const { return temp_ + "/" + kExtractorName; }
 
-  std::vector<unsigned char> payload_;
+  std::string payload_;
   std::string Src() const { return root_ + "/src"; }
   std::string held_;  // storage for a folder text the Workspace points at
 };

@@ -93,6 +93,25 @@ std::string StoredList(const std::string& text) {
   return file;
 }
 
+std::string PayloadBlock(const std::string& program, unsigned char flag, uint32_t sumDelta) {
+  uint32_t sum =
+      Checksum32(reinterpret_cast<const unsigned char*>(program.data()), (uint32_t)program.size()) + sumDelta;
+  std::string block(1, (char)flag);
+  for (int i = 0; i < 4; ++i) block += (char)(sum >> (8 * i));
+  return block + program;
+}
+
+std::string PresentListText() {
+  const Workspace& w = gWorkspace;
+  std::string text;
+  for (uint32_t i = 0; i < w.recordCount; ++i) {
+    const RecordEntry& record = w.records[i];
+    if (record.endOffset != 0) text.append(w.listText + record.startOffset, record.endOffset - record.startOffset);
+  }
+  if (text.size() > kMaxStoredText) text.resize(kMaxStoredText);
+  return text;
+}
+
 std::string RecordLine(const std::string& folder, const std::string& entries, const std::string& version,
                        char letter) {
   return std::string(1, letter) + " " + version + " \"" + folder + "\" " + entries + "*\r\n";

@@ -37,6 +37,12 @@ uint16_t DosDateOf(const std::string& path);
 // An InstallList file as it is stored: scrambled text, then its checksum.
 std::string StoredList(const std::string& text);
 
+// An ExtractorPayload block around `program`; flag and checksum can be spoilt.
+std::string PayloadBlock(const std::string& program, unsigned char flag = 0, uint32_t sumDelta = 0);
+
+// What a save must store: the present records of the table, in order, cut to fit.
+std::string PresentListText();
+
 // One InstallRecord line.
 std::string RecordLine(const std::string& folder, const std::string& entries = "README.TXT 15960 11455 ",
                        const std::string& version = "VXR4 DEMO 1.0E", char letter = 'A');
