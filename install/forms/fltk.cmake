@@ -9,5 +9,5 @@ find_package(X11 REQUIRED)
 
 add_library(forms_fltk STATIC forms_fltk.cpp)
 target_include_directories(forms_fltk PRIVATE ${X11_INCLUDE_DIR})
-target_link_libraries(forms_fltk PUBLIC forms_core ${fltk_static_flags})
+target_link_libraries(forms_fltk PUBLIC forms_core forms_jpeg ${fltk_static_flags})
 vxr4_sanitize(forms_fltk)

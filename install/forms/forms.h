@@ -10,9 +10,11 @@
 // only mirrors them on a screen and feeds the user's actions back through the
 // same entry points (TButton::Click, TEdit::UserType, TForm::Close, ...).
 // Backends: forms_headless.cpp (properties only), forms_fltk.cpp (a real
-// window); one is linked into each program.
+// window on X11), forms_win32.cpp (a real window on Windows); one is linked
+// into each program.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,19 +112,17 @@ class TLabel : public TControl {
   bool autoSize_ = true;
 };
 
-// A picture decoded from JPEG bytes to RGB pixels, shown unscaled.
+// A JPEG picture, shown unscaled at the control's top left and cut to its
+// size. A backend that draws it decodes the bytes (jpeg_picture.h); bytes
+// that do not decode show nothing.
 class TImage : public TControl {
  public:
   using TControl::TControl;
-  bool LoadJpeg(const unsigned char* data, size_t size);  // false when not decodable
-  int PictureWidth() const { return pictureWidth_; }
-  int PictureHeight() const { return pictureHeight_; }
-  const std::vector<unsigned char>& Pixels() const { return pixels_; }  // RGB rows
+  void LoadJpeg(const unsigned char* data, size_t size);
+  const std::vector<unsigned char>& Jpeg() const { return jpeg_; }
 
  private:
-  int pictureWidth_ = 0;
-  int pictureHeight_ = 0;
-  std::vector<unsigned char> pixels_;
+  std::vector<unsigned char> jpeg_;
 };
 
 enum TOpenOption { ofNoChangeDir = 1, ofEnableSizing = 2, ofHideReadOnly = 4 };
@@ -139,6 +139,9 @@ class TOpenDialog {
   TNotifyEvent OnClose;
   bool Execute();  // modal; true when a name was accepted
   bool HasRun() const { return hasRun_; }
+  // A backend's dialog calls this when the user accepts `name`: FileName
+  // takes it and OnCanClose is raised. False: the dialog must stay open.
+  bool AcceptName(const std::string& name);
 
  private:
   TForm& owner_;
@@ -209,7 +212,7 @@ void ShowException(const char* message);  // the standard report of an escaped e
 int ScreenWidth();
 int ScreenHeight();
 
-// What each backend provides (forms_headless.cpp, forms_fltk.cpp).
+// What each backend provides (forms_headless.cpp, forms_fltk.cpp, forms_win32.cpp).
 namespace backend {
 void Initialize();
 void FormCreated(TForm& form);         // build the native window and its controls
@@ -218,7 +221,8 @@ void FormChanged(TForm& form);
 void RepaintNow(TForm& form);
 void RunLoop(TForm& form);             // returns when the form has closed
 void FormClosed(TForm& form);          // take the native window down
-// Runs the dialog; on acceptance puts the name into dialog.FileName and gives true.
+// Runs the dialog until it is cancelled (false) or a name is accepted that
+// dialog.AcceptName lets close (true).
 bool RunOpenDialog(TOpenDialog& dialog, TForm& owner);
 void ScreenSize(int* width, int* height);
 void ShowException(const char* message);

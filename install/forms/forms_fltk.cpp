@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "forms/jpeg_picture.h"
 
 namespace forms {
 
@@ -97,9 +98,10 @@ class ImageWidget : public Fl_Widget {
 
   void Update() {
     picture_.reset();
-    if (image_.PictureWidth() > 0)
-      picture_.reset(new Fl_RGB_Image(image_.Pixels().data(), image_.PictureWidth(),
-                                      image_.PictureHeight(), 3));
+    decoded_ = RgbPicture();
+    const std::vector<unsigned char>& jpeg = image_.Jpeg();
+    if (DecodeJpeg(jpeg.data(), jpeg.size(), &decoded_))
+      picture_.reset(new Fl_RGB_Image(decoded_.pixels.data(), decoded_.width, decoded_.height, 3));
     redraw();
   }
 
@@ -109,7 +111,8 @@ class ImageWidget : public Fl_Widget {
 
  private:
   TImage& image_;
-  std::unique_ptr<Fl_RGB_Image> picture_;  // refers to image_'s pixels
+  RgbPicture decoded_;
+  std::unique_ptr<Fl_RGB_Image> picture_;  // refers to decoded_'s pixels
 };
 
 // A static text: no background, the text at the very top left (an Fl_Box
@@ -293,7 +296,7 @@ void FormClosed(TForm& form) {
   Fl::delete_widget(window);
 }
 
-bool RunOpenDialog(TOpenDialog& dialog, TForm&) {
+bool RunOpenDialog(TOpenDialog& dialog, TForm& owner) {
   std::string folder = dialog.InitialDir;
   std::replace(folder.begin(), folder.end(), '\\', '/');
   bool known = !folder.empty() && fl_filename_isdir(folder.c_str());
@@ -312,8 +315,9 @@ bool RunOpenDialog(TOpenDialog& dialog, TForm&) {
   while (chooser.shown()) Fl::wait();
   const char* chosen = chooser.value();
   if (!chosen || !*chosen) return false;
-  dialog.FileName = chosen;
-  return true;
+  if (dialog.AcceptName(chosen)) return true;
+  // The chooser has closed; a refused name opens it again.
+  return RunOpenDialog(dialog, owner);
 }
 
 void ScreenSize(int* width, int* height) {

@@ -45,13 +45,15 @@ void RepaintNow(TForm&) {}
 void RunLoop(TForm&) {}
 void FormClosed(TForm&) {}
 
+// A refused name keeps the dialog open: the next answer is the user's next try.
 bool RunOpenDialog(TOpenDialog& dialog, TForm&) {
-  if (answers.empty()) return false;
-  DialogAnswer answer = answers.front();
-  answers.pop_front();
-  if (!answer.accept) return false;
-  dialog.FileName = answer.path;
-  return true;
+  while (!answers.empty()) {
+    DialogAnswer answer = answers.front();
+    answers.pop_front();
+    if (!answer.accept) return false;
+    if (dialog.AcceptName(answer.path)) return true;
+  }
+  return false;
 }
 
 void ScreenSize(int* width, int* height) {

@@ -2,7 +2,7 @@
 //
 // Units: form.cpp (window, controls, creation and close), pages.cpp (page
 // set-ups, click dispatch, install and uninstall runs), help.cpp (help pages),
-// inspect.cpp (inspection and details), folder_dialog.cpp ("Browse").
+// record_pages.cpp (inspection and details), folder_dialog.cpp ("Browse").
 // Engine state lives in gWorkspace only; this class holds the controls.
 #pragma once
 
@@ -83,7 +83,7 @@ class TForm1 : public forms::TForm {
   void CloseHelp();
   void ShowHelpPage();
 
-  // Inspection and details (inspect.cpp).
+  // Inspection and details (record_pages.cpp).
   void ShowInspectPage();
   void InspectCurrentRecord();
   void RefreshInspectPage();
