@@ -187,4 +187,6 @@ int ScreenHeight() {
   return height;
 }
 
+bool DisplayAvailable() { return backend::DisplayAvailable(); }
+
 }  // namespace forms

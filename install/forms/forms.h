@@ -211,6 +211,9 @@ void ShowException(const char* message);  // the standard report of an escaped e
 
 int ScreenWidth();
 int ScreenHeight();
+// False when no window can be shown (no display to open); a window backend
+// may end the process when asked to show one then.
+bool DisplayAvailable();
 
 // What each backend provides (forms_headless.cpp, forms_fltk.cpp, forms_win32.cpp).
 namespace backend {
@@ -225,6 +228,7 @@ void FormClosed(TForm& form);          // take the native window down
 // dialog.AcceptName lets close (true).
 bool RunOpenDialog(TOpenDialog& dialog, TForm& owner);
 void ScreenSize(int* width, int* height);
+bool DisplayAvailable();
 void ShowException(const char* message);
 }  // namespace backend
 

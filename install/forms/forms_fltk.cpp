@@ -1,8 +1,6 @@
 // Desktop backend: one FLTK window per form, one widget per control. The
 // properties live in forms.cpp; here they are only mirrored, and the user's
 // actions come back through Click, UserType and Close.
-#include "forms/forms_fltk.h"
-
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -211,10 +209,11 @@ void MirrorForm(TForm& form, FormWindow& window) {
 
 }  // namespace
 
-namespace fltk {
+namespace backend {
 
-// The connection is kept for FLTK: closing it could leave a server without
-// clients, which then resets and refuses the next connection for a moment.
+// FLTK ends the process when it cannot open a display. The connection is
+// kept for FLTK: closing it could leave a server without clients, which then
+// resets and refuses the next connection for a moment.
 bool DisplayAvailable() {
   if (fl_display) return true;
   Display* display = XOpenDisplay(nullptr);
@@ -222,10 +221,6 @@ bool DisplayAvailable() {
   fl_open_display(display);
   return true;
 }
-
-}  // namespace fltk
-
-namespace backend {
 
 void Initialize() {
   fl_open_display();

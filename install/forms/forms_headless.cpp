@@ -61,6 +61,8 @@ void ScreenSize(int* width, int* height) {
   *height = screenHeight;
 }
 
+bool DisplayAvailable() { return true; }  // nothing to show on
+
 void ShowException(const char* message) { std::fprintf(stderr, "%s\n", message); }
 
 }  // namespace backend

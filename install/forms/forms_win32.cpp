@@ -438,6 +438,9 @@ void RepaintNow(TForm& form) {
   if (!window || !IsWindowVisible(window)) return;
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   GdiFlush();
+  // Some window systems put the painted pixels on the screen only while the
+  // thread waits for messages; a wait that returns at once handles none.
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
 }
 
 void RunLoop(TForm& form) {
@@ -490,6 +493,8 @@ void ScreenSize(int* width, int* height) {
   *width = GetSystemMetrics(SM_CXSCREEN);
   *height = GetSystemMetrics(SM_CYSCREEN);
 }
+
+bool DisplayAvailable() { return true; }  // a window program always has its desktop
 
 void ShowException(const char* message) { MessageBoxA(nullptr, message, nullptr, MB_OK | MB_ICONERROR); }
 
