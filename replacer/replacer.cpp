@@ -73,3 +73,21 @@ int RunReplacer(LPCSTR commandLine, const ReplacerCalls& calls) {
                      SW_SHOWNORMAL);
   return 0;
 }
+
+std::string BuildCommandLine(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& argument : arguments) {
+    if (!line.empty()) line += ' ';
+    bool quote = argument.empty();
+    for (char c : argument)
+      if (c != '\0' && static_cast<unsigned char>(c) <= 32) quote = true;
+    if (quote) {
+      line += '"';
+      line += argument;
+      line += '"';
+    } else {
+      line += argument;
+    }
+  }
+  return line;
+}

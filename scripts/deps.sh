@@ -1,13 +1,27 @@
 #!/bin/bash
 # Installs the Debian packages the build and the tests need, when missing.
+#   scripts/deps.sh            the Linux build
+#   scripts/deps.sh windows    the Windows build (cross compilers, Wine)
 set -euo pipefail
-packages=(
-  cmake g++ make clang libclang-rt-14-dev libgtest-dev
-  libfltk1.3-dev libxcursor-dev libxinerama-dev libxft-dev libxfixes-dev libxrender-dev libfontconfig-dev
-  libjpeg62-turbo-dev libminizip-dev zlib1g-dev
-  xvfb xdotool x11-apps imagemagick
-  zip p7zip-full python3
-)
+case "${1:-linux}" in
+  linux)
+    packages=(
+      cmake g++ make clang libclang-rt-14-dev libgtest-dev
+      libfltk1.3-dev libxcursor-dev libxinerama-dev libxft-dev libxfixes-dev libxrender-dev libfontconfig-dev
+      libjpeg62-turbo-dev libminizip-dev zlib1g-dev
+      xvfb xdotool x11-apps imagemagick
+      zip p7zip-full python3
+    ) ;;
+  windows)
+    # The posix-threads compilers: the win32-threads ones have no std::thread.
+    # dpkg-dev unpacks the Debian source packages of the libraries built here.
+    packages=(
+      g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+      g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
+      wine64 wine libz-mingw-w64-dev dpkg-dev googletest
+    ) ;;
+  *) echo "usage: $0 [linux|windows]" >&2; exit 2 ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

@@ -3,8 +3,8 @@
 //
 // Paths are 8-bit, zero-terminated and use backslash separators; a backend maps
 // them to its operating system's form only at the moment it calls it.
-// Backends: platform_posix.cpp (later platform_win32.cpp). Only a backend may
-// call the operating system.
+// Backends: platform_posix.cpp, platform_win32.cpp. Only a backend may call the
+// operating system; platform_seam.cpp holds what they share.
 #pragma once
 
 #include <cstddef>
@@ -13,12 +13,20 @@
 struct PlatFile;  // a buffered binary stream
 struct PlatFind;  // an open folder listing
 
-// Flags for PlatOpenRead / PlatOpenWrite.
+// Flags for PlatOpenRead / PlatOpenWrite, and their form on each system.
 enum : unsigned {
-  kPlatNoFollow = 1,   // refuse a symbolic link as the last path component
-  kPlatExclusive = 2,  // create only; fail when the name already exists
-  kPlatOwnerOnly = 4,  // rights for the owner alone
-  kPlatSync = 8,       // PlatClose flushes the data to the disk first
+  // Refuse a link as the last path component. POSIX: O_NOFOLLOW. Windows: the
+  // reparse point itself is opened, and a read refuses it.
+  kPlatNoFollow = 1,
+  // Create only; fail when the name already exists, as a link too.
+  // POSIX: O_CREAT | O_EXCL. Windows: CREATE_NEW.
+  kPlatExclusive = 2,
+  // Rights for the owner alone. POSIX: mode 0600 (0700 for a program).
+  // Windows: a protected access list that grants the user alone.
+  kPlatOwnerOnly = 4,
+  // PlatClose puts the data on the disk first. POSIX: fsync. Windows:
+  // FlushFileBuffers; PlatRename also writes through.
+  kPlatSync = 8,
 };
 
 // Attribute bits of a listed entry and of a listing's mask.

@@ -1,5 +1,6 @@
 // POSIX backend of the platform layer. Backslashes become '/' here and only here.
 #include "platform.h"
+#include "platform_seam.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -33,16 +34,6 @@ struct PlatFind {
 
 namespace {
 
-long gCalls[kOpKinds];
-long gFailAt[kOpKinds];
-int gOpenStreams;
-
-// Counts the call and tells whether the test seam wants it to fail.
-bool InjectedFault(PlatOp op) {
-  ++gCalls[op];
-  return gFailAt[op] != 0 && gCalls[op] == gFailAt[op];
-}
-
 std::string Native(const char* path) {
   std::string native(path);
   for (char& c : native) {
@@ -65,7 +56,7 @@ PlatFile* WrapStream(int fd, const char* mode, unsigned flags) {
     close(fd);
     return nullptr;
   }
-  ++gOpenStreams;
+  PlatCountOpen(1);
   return new PlatFile{stream, flags, false};
 }
 
@@ -117,7 +108,7 @@ bool NextMatch(PlatFind* find, PlatFindData* out) {
 }  // namespace
 
 PlatFile* PlatOpenRead(const char* path, unsigned flags) {
-  if (InjectedFault(kOpOpen)) return nullptr;
+  if (PlatInjectedFault(kOpOpen)) return nullptr;
   // Non-blocking, so a pipe planted under a file's name cannot stall the open;
   // anything but a regular file is refused.
   int oflags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | ((flags & kPlatNoFollow) ? O_NOFOLLOW : 0);
@@ -132,7 +123,7 @@ PlatFile* PlatOpenRead(const char* path, unsigned flags) {
 }
 
 PlatFile* PlatOpenWrite(const char* path, unsigned flags) {
-  if (InjectedFault(kOpOpen)) return nullptr;
+  if (PlatInjectedFault(kOpOpen)) return nullptr;
   int mode = (flags & kPlatOwnerOnly) ? 0600 : 0666;
   if (EndsWithExe(path)) mode |= (flags & kPlatOwnerOnly) ? 0100 : 0111;
   int oflags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
@@ -149,7 +140,7 @@ int PlatReadByte(PlatFile* file) {
 }
 
 int PlatWriteByte(PlatFile* file, unsigned char b) {
-  if (InjectedFault(kOpWrite) || putc(b, file->stream) == EOF) {
+  if (PlatInjectedFault(kOpWrite) || putc(b, file->stream) == EOF) {
     file->failed = true;
     return -1;
   }
@@ -157,11 +148,11 @@ int PlatWriteByte(PlatFile* file, unsigned char b) {
 }
 
 int PlatClose(PlatFile* file) {
-  bool failed = file->failed || InjectedFault(kOpClose);
+  bool failed = file->failed || PlatInjectedFault(kOpClose);
   if (fflush(file->stream) != 0) failed = true;
   if ((file->flags & kPlatSync) && fsync(fileno(file->stream)) != 0) failed = true;
   if (fclose(file->stream) != 0) failed = true;
-  --gOpenStreams;
+  PlatCountOpen(-1);
   delete file;
   return failed ? -1 : 0;
 }
@@ -215,22 +206,22 @@ bool PlatExists(const char* path) {
 }
 
 int PlatDelete(const char* path) {
-  if (InjectedFault(kOpDelete)) return -1;
+  if (PlatInjectedFault(kOpDelete)) return -1;
   return unlink(Native(path).c_str()) == 0 ? 0 : -1;
 }
 
 int PlatMakeDir(const char* path) {
-  if (InjectedFault(kOpMakeDir)) return -1;
+  if (PlatInjectedFault(kOpMakeDir)) return -1;
   return mkdir(Native(path).c_str(), 0777) == 0 ? 0 : -1;
 }
 
 int PlatRemoveDir(const char* path) {
-  if (InjectedFault(kOpDelete)) return -1;
+  if (PlatInjectedFault(kOpDelete)) return -1;
   return rmdir(Native(path).c_str()) == 0 ? 0 : -1;
 }
 
 int PlatRename(const char* from, const char* to) {
-  if (InjectedFault(kOpRename)) return -1;
+  if (PlatInjectedFault(kOpRename)) return -1;
   return rename(Native(from).c_str(), Native(to).c_str()) == 0 ? 0 : -1;
 }
 
@@ -249,7 +240,7 @@ PlatFind* PlatFindFirst(const char* pattern, unsigned attributeMask, PlatFindDat
     delete find;
     return nullptr;
   }
-  ++gOpenStreams;
+  PlatCountOpen(1);
   return find;
 }
 
@@ -257,7 +248,7 @@ int PlatFindNext(PlatFind* find, PlatFindData* out) { return NextMatch(find, out
 
 void PlatFindClose(PlatFind* find) {
   closedir(find->dir);
-  --gOpenStreams;
+  PlatCountOpen(-1);
   delete find;
 }
 
@@ -274,19 +265,6 @@ int PlatRunAndWait(const char* program) {
 }
 
 void* PlatAllocZeroed(size_t size) {
-  if (InjectedFault(kOpAlloc)) return nullptr;
+  if (PlatInjectedFault(kOpAlloc)) return nullptr;
   return calloc(1, size);
 }
-
-void PlatFailNth(PlatOp op, long n) { gFailAt[op] = n > 0 ? gCalls[op] + n : 0; }
-
-long PlatCalls(PlatOp op) { return gCalls[op]; }
-
-void PlatResetFaults() {
-  for (int op = 0; op < kOpKinds; ++op) {
-    gCalls[op] = 0;
-    gFailAt[op] = 0;
-  }
-}
-
-int PlatOpenStreams() { return gOpenStreams; }

@@ -3,16 +3,8 @@
 #include <cstring>
 
 #include "../platform/platform.h"
+#include "checksum.h"
 #include "workspace.h"
-
-uint32_t Checksum32(const unsigned char* data, uint32_t length) {
-  uint32_t h = 10;
-  for (uint32_t i = 0; i < length; ++i) {
-    h += data[i];
-    h = h + h * 512 + (h >> 20);
-  }
-  return h;
-}
 
 void ListScrambler(unsigned char* buffer, uint32_t length, uint32_t seed) {
   uint32_t s = seed;

@@ -10,8 +10,6 @@ constexpr uint32_t kListSeed = 0x5A3C9E17u;
 constexpr uint32_t kListMask = 0xB4D3u;
 constexpr uint32_t kMaxStoredText = 819196;  // the file less its checksum
 
-uint32_t Checksum32(const unsigned char* data, uint32_t length);
-
 // Scrambles or unscrambles in place; the same call does both.
 void ListScrambler(unsigned char* buffer, uint32_t length, uint32_t seed);
 

@@ -38,7 +38,7 @@ const std::string kEntries = "README.TXT 15960 6 INSTALL.TXT 15442 7 ";
 std::map<std::string, std::string> Contents(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    files[entry.path()] = entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>";
+    files[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path().string()) : "<folder>";
   }
   return files;
 }
@@ -123,7 +123,7 @@ class FaultTest : public ::testing::Test {
     }
     EXPECT_FALSE(FileExists(temp_ + "/" + kInstallListNewName));
     for (const auto& entry : fs::directory_iterator(root_.path())) {
-      std::string path = entry.path();
+      std::string path = entry.path().string();
       EXPECT_TRUE(path == temp_ || path == tmp_ || path == target_ || path == src_) << path;
     }
     EXPECT_EQ(Contents(src_), outside);

@@ -1,8 +1,7 @@
 #include "records/install_list.h"
+#include "records/checksum.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -109,8 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(InstallListTest, PipeInPlaceOfTheListIsIgnoredWithoutBlocking) {
-  ASSERT_EQ(mkfifo(ListPath().c_str(), 0600), 0);
-  EXPECT_EQ(Reload(), 0u);
+  const std::string folder = PlantPipe(temp.path(), kInstallListName);
+  ASSERT_FALSE(folder.empty());
+  ASSERT_TRUE(StartWith(folder));
+  EXPECT_EQ(gWorkspace.listLength, 0u);
   EXPECT_EQ(PlatOpenStreams(), 0);
 }
 

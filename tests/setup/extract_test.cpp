@@ -130,9 +130,7 @@ TEST_F(ExtractArchiveTest, StampsLocalDate0321KeepingTheSeconds) {
 
   std::set<int> clockSeconds;
   for (time_t t = before; t <= after; ++t) {
-    struct tm local = {};
-    localtime_r(&t, &local);
-    clockSeconds.insert(local.tm_sec & ~1);
+    clockSeconds.insert(std::localtime(&t)->tm_sec & ~1);
   }
   for (const char* name : {"A.TXT", "B.TXT"}) {
     std::string path = target_ + "/" + name;
@@ -144,11 +142,7 @@ TEST_F(ExtractArchiveTest, StampsLocalDate0321KeepingTheSeconds) {
     EXPECT_EQ(local.tm_min, 21) << name;
     EXPECT_EQ(clockSeconds.count(local.tm_sec), 1u) << name << " second " << local.tm_sec;
 
-    struct stat info = {};
-    stat(path.c_str(), &info);
-    struct tm utc = {};
-    gmtime_r(&info.st_mtime, &utc);
-    EXPECT_EQ(utc.tm_hour, 22) << "stamped in local time, not UTC";
+    EXPECT_EQ(testing_support::UtcWriteTime(path).tm_hour, 22) << "stamped in local time, not UTC";
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace testing_support {
@@ -33,6 +34,23 @@ void SetEnv(const char* name, const char* value);
 // Stamps a file's last-write time from a DOS date at the given local time.
 void SetDosDate(const std::string& path, uint16_t date, int hour = 12, int minute = 0);
 uint16_t DosDateOf(const std::string& path);
+// The file's last-write time, in local time or in UTC (tm_year counts from
+// 1900, tm_mon from 0); all zero when the file cannot be found.
+struct tm LocalWriteTime(const std::string& path);
+struct tm UtcWriteTime(const std::string& path);
+
+// The file's rights are the owner's alone, and the owner may read and write.
+bool OwnerOnlyRights(const std::string& path);
+
+// Makes `zone` (POSIX form, such as "VXT-5") the local time zone, which lies
+// `minutesEast` of UTC. Windows takes the zone from TZ when the program
+// starts, so there this only checks that the program was started in it.
+bool UseTimeZone(const char* zone, int minutesEast);
+
+// Puts a pipe, opened by nobody, where `name` in a folder is looked up, and
+// gives that folder: `folder` itself, or on Windows a folder of the system's
+// pipe namespace, the only place a pipe can have a name. Empty on failure.
+std::string PlantPipe(const std::string& folder, const std::string& name);
 
 // An InstallList file as it is stored: scrambled text, then its checksum.
 std::string StoredList(const std::string& text);

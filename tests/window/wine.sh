@@ -14,9 +14,9 @@
 WINE_SERVER_STARTED=
 
 wine_start() {
-  export WINEPREFIX=${VXR4_WINDOW_WINEPREFIX:?set VXR4_WINDOW_WINEPREFIX}
-  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-  mkdir -p "$(dirname "$WINEPREFIX")"
+  . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
+  export WINEPREFIX=${VXR4_WINDOW_WINEPREFIX:-$VXR4_WINDOWS_CACHE/wine-window}
+  mkdir -p -m 700 "$VXR4_WINDOWS_CACHE"
   wineserver -k 2>/dev/null || :
   wineserver -w 2>/dev/null || :
   # The server and its services keep the handles they start with: not ours.

@@ -1,6 +1,6 @@
 // The few operating-system facilities of the self-extracting archive program.
 // Paths use backslash separators; a backend maps them when it calls the system.
-// Backends: sfx_posix.cpp (later sfx_win32.cpp).
+// Backends: sfx_posix.cpp, sfx_win32.cpp.
 #pragma once
 
 #include <cstddef>
