@@ -119,6 +119,24 @@ bool TOpenDialog::AcceptName(const std::string& name) {
   return canClose;
 }
 
+// ---- TTimer ----
+
+TTimer::TTimer(TForm& owner) : owner_(owner) { owner.AddTimer(this); }
+
+void TTimer::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  backend::TimerChanged(*this);
+}
+
+void TTimer::SetInterval(int milliseconds) {
+  interval_ = milliseconds;
+  backend::TimerChanged(*this);
+}
+
+void TTimer::Tick() {
+  if (enabled_ && OnTimer) OnTimer();
+}
+
 // ---- TForm ----
 
 TForm::TForm(int width, int height) : width_(width), height_(height) {}

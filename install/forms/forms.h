@@ -148,11 +148,25 @@ class TOpenDialog {
   bool hasRun_ = false;
 };
 
+// Raises OnTimer every Interval milliseconds while enabled and the form's
+// window is up.
 class TTimer {
  public:
-  bool Enabled = false;
-  int Interval = 1000;
-  TNotifyEvent OnTimer;  // never raised while disabled
+  explicit TTimer(TForm& owner);
+  TTimer(const TTimer&) = delete;
+  TTimer& operator=(const TTimer&) = delete;
+  void SetEnabled(bool enabled);
+  bool Enabled() const { return enabled_; }
+  void SetInterval(int milliseconds);
+  int Interval() const { return interval_; }
+  TForm& Owner() const { return owner_; }
+  TNotifyEvent OnTimer;
+  void Tick();  // the backend's timer has run out: OnTimer, unless disabled meanwhile
+
+ private:
+  TForm& owner_;
+  bool enabled_ = false;
+  int interval_ = 1000;
 };
 
 class TForm {
@@ -187,6 +201,8 @@ class TForm {
 
   const std::vector<TControl*>& Controls() const { return controls_; }
   void AddControl(TControl* control);  // a control's constructor adds it; once only
+  const std::vector<TTimer*>& Timers() const { return timers_; }
+  void AddTimer(TTimer* timer) { timers_.push_back(timer); }  // by the timer's constructor
 
   void* backendData = nullptr;  // the backend's window
 
@@ -198,6 +214,7 @@ class TForm {
   bool created_ = false;
   bool closed_ = false;
   std::vector<TControl*> controls_;
+  std::vector<TTimer*> timers_;
 };
 
 // The application object: one main form, its message loop, escaped exceptions.
@@ -218,12 +235,13 @@ bool DisplayAvailable();
 // What each backend provides (forms_headless.cpp, forms_fltk.cpp, forms_win32.cpp).
 namespace backend {
 void Initialize();
-void FormCreated(TForm& form);         // build the native window and its controls
+void FormCreated(TForm& form);         // build the native window and its controls, start its timers
 void ControlChanged(TControl& control);
 void FormChanged(TForm& form);
+void TimerChanged(TTimer& timer);      // run it while enabled and the window is up
 void RepaintNow(TForm& form);
 void RunLoop(TForm& form);             // returns when the form has closed
-void FormClosed(TForm& form);          // take the native window down
+void FormClosed(TForm& form);          // take the native window and its timers down
 // Runs the dialog until it is cancelled (false) or a name is accepted that
 // dialog.AcceptName lets close (true).
 bool RunOpenDialog(TOpenDialog& dialog, TForm& owner);

@@ -200,6 +200,19 @@ void FocusFirst(TForm& form) {
   if (first && WidgetOf(*first)) WidgetOf(*first)->take_focus();
 }
 
+// The timeout is renewed before OnTimer runs, which may stop the timer.
+void TimerRunOut(void* data) {
+  auto* timer = static_cast<TTimer*>(data);
+  Fl::repeat_timeout(timer->Interval() / 1000.0, TimerRunOut, data);
+  timer->Tick();
+}
+
+void ArmTimer(TTimer& timer) {
+  Fl::remove_timeout(TimerRunOut, &timer);
+  if (timer.Enabled() && timer.Interval() > 0 && WindowOf(timer.Owner()))
+    Fl::add_timeout(timer.Interval() / 1000.0, TimerRunOut, &timer);
+}
+
 void MirrorForm(TForm& form, FormWindow& window) {
   window.copy_label(form.Caption().c_str());
   window.color(ToFlColor(form.Color()));
@@ -244,6 +257,7 @@ void FormCreated(TForm& form) {
   window->resizable(corner);
   window->size_range(1, 1);
   MirrorForm(form, *window);
+  for (TTimer* timer : form.Timers()) ArmTimer(*timer);
 }
 
 void ControlChanged(TControl& control) {
@@ -259,6 +273,8 @@ void ControlChanged(TControl& control) {
 void FormChanged(TForm& form) {
   if (FormWindow* window = WindowOf(form)) MirrorForm(form, *window);
 }
+
+void TimerChanged(TTimer& timer) { ArmTimer(timer); }
 
 // Paints without handling any event: the caller is about to block, and no
 // click may run in between.
@@ -287,6 +303,7 @@ void FormClosed(TForm& form) {
   if (!window) return;
   for (TControl* control : form.Controls()) control->backendData = nullptr;
   form.backendData = nullptr;
+  for (TTimer* timer : form.Timers()) ArmTimer(*timer);
   window->hide();
   Fl::delete_widget(window);
 }

@@ -41,6 +41,7 @@ void Initialize() {}
 void FormCreated(TForm&) {}
 void ControlChanged(TControl&) {}
 void FormChanged(TForm&) {}
+void TimerChanged(TTimer&) {}  // no time passes here
 void RepaintNow(TForm&) {}
 void RunLoop(TForm&) {}
 void FormClosed(TForm&) {}

@@ -23,6 +23,7 @@ constexpr char kFormClass[] = "VXR4Form";
 // Clear of IDOK and IDCANCEL, which Return and Escape send to a window with
 // no default button: neither may press a control of ours.
 constexpr int kFirstControlId = 100;
+constexpr UINT_PTR kFirstTimerId = 1;
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kDialogNameSize = 1024;  // the accepted name, with its terminating zero
 
@@ -116,6 +117,27 @@ std::string WindowText(HWND window) {
   int got = GetWindowTextA(window, &text[0], length + 1);
   text.resize(static_cast<size_t>(std::max(got, 0)));
   return text;
+}
+
+// ---- Timers: one system timer per enabled TTimer, on the form's window ----
+
+UINT_PTR TimerId(const TTimer& timer) {
+  const std::vector<TTimer*>& timers = timer.Owner().Timers();
+  return kFirstTimerId + static_cast<UINT_PTR>(std::find(timers.begin(), timers.end(), &timer) - timers.begin());
+}
+
+void ArmTimer(TTimer& timer) {
+  HWND window = WindowOf(timer.Owner());
+  if (!window) return;
+  if (timer.Enabled() && timer.Interval() > 0)
+    SetTimer(window, TimerId(timer), static_cast<UINT>(timer.Interval()), nullptr);
+  else
+    KillTimer(window, TimerId(timer));
+}
+
+void TimerRunOut(TForm& form, UINT_PTR id) {
+  size_t index = static_cast<size_t>(id - kFirstTimerId);
+  if (id >= kFirstTimerId && index < form.Timers().size()) form.Timers()[index]->Tick();
 }
 
 // ---- The picture: JPEG bytes to a DIB section ----
@@ -358,6 +380,9 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
       Command(*form, LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_TIMER:
+      TimerRunOut(*form, wParam);
+      return 0;
     case DM_GETDEFID:
       return DefaultButton(*form);
     case WM_CLOSE:  // the title-bar close button
@@ -417,6 +442,7 @@ void FormCreated(TForm& form) {
     MirrorControl(*control, *native);
   }
   ArrangeTabOrder(form);
+  for (TTimer* timer : form.Timers()) ArmTimer(*timer);
 }
 
 void ControlChanged(TControl& control) {
@@ -430,6 +456,8 @@ void ControlChanged(TControl& control) {
 void FormChanged(TForm& form) {
   if (HWND window = WindowOf(form)) MirrorForm(form, window);
 }
+
+void TimerChanged(TTimer& timer) { ArmTimer(timer); }
 
 // Paints without handling any input: the caller is about to block, and no
 // click may run in between.
@@ -463,7 +491,7 @@ void FormClosed(TForm& form) {
   if (!window) return;
   SetWindowLongPtrA(window, GWLP_USERDATA, 0);
   form.backendData = nullptr;
-  DestroyWindow(window);  // and the child windows with it
+  DestroyWindow(window);  // and the child windows and timers with it
   for (TControl* control : form.Controls()) {
     Native* native = NativeOf(*control);
     if (!native) continue;

@@ -87,6 +87,20 @@ TEST(Edit, UserTypeSetsTextThenRaisesOnChange) {
   EXPECT_TRUE(edit.TabStop());
 }
 
+TEST(Timer, RaisesOnTimerOnlyWhileEnabled) {
+  TForm form(741, 434);
+  forms::TTimer timer(form);
+  int ticks = 0;
+  timer.OnTimer = [&ticks] { ++ticks; };
+  timer.Tick();  // disabled when made
+  timer.SetEnabled(true);
+  timer.Tick();
+  timer.SetEnabled(false);
+  timer.Tick();
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(form.Timers(), std::vector<forms::TTimer*>{&timer});
+}
+
 TEST(Screen, SizeComesFromTheBackend) {
   forms::headless::SetScreenSize(800, 600);
   EXPECT_EQ(forms::ScreenWidth(), 800);

@@ -31,6 +31,8 @@ struct DemoForm : TForm {
   TButton button3{*this, 376, 308, 105, 57};
   TButton button4{*this, 556, 308, 105, 57};
   TOpenDialog dialog{*this};
+  TTimer timer{*this};
+  int ticks = 0;
 
   explicit DemoForm(const std::string& folder) : TForm(kFormWidth, kFormHeight) {
     const TFont big{"MS Sans Serif", 16, true, clWindowText};
@@ -53,6 +55,13 @@ struct DemoForm : TForm {
       Say("click Button3");
     };
     button2.OnClick = [this] { Block(); };
+    // Runs as soon as the window is up; stops itself after two ticks.
+    timer.SetInterval(100);
+    timer.SetEnabled(true);
+    timer.OnTimer = [this] {
+      Say("tick " + std::to_string(++ticks));
+      if (ticks == 2) timer.SetEnabled(false);
+    };
     button5.OnClick = [this] { Browse(); };
     button4.OnClick = [this] { Close(); };
     edit1.OnChange = [this] { Say("typed " + edit1.Text()); };

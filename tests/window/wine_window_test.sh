@@ -32,6 +32,8 @@ bg_start "$out" wine_run "$demo" "$start"
 demo_pid=${BG_PIDS[0]}
 win=$(wait_window "Forms Window Test" 60)
 wait_line "$out" "created 141 167"
+# The timer runs once the window is up, and stops itself after two ticks.
+wait_line "$out" "tick 2"
 left=$((141 + frame_left)) top=$((167 + frame_top))
 [ "$(geometry "$win")" = "$left $top 733 407" ] || fail "geometry $(geometry "$win")"
 
@@ -103,6 +105,7 @@ status=0
 wait "$demo_pid" || status=$?
 [ "$status" = 0 ] || fail "exit code $status"
 [ "$(grep -c '^closed' "$out")" = 1 ] || fail "OnClose raised more than once"
+! grep -q '^tick 3' "$out" || fail "the timer ran on after it was disabled"
 wine_stop
 xvfb_stop
 
