@@ -5,7 +5,7 @@ packages=(
   cmake g++ make clang libclang-rt-14-dev libgtest-dev
   libfltk1.3-dev libxcursor-dev libxinerama-dev libxft-dev libxfixes-dev libxrender-dev libfontconfig-dev
   libjpeg62-turbo-dev libminizip-dev zlib1g-dev
-  xvfb xdotool x11-apps imagemagick
+  xvfb xdotool x11-apps imagemagick xclip fonts-liberation2
 )
 missing=()
 for package in "${packages[@]}"; do

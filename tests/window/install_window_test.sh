@@ -1,8 +1,9 @@
 #!/bin/bash
 # The real `install` window under Xvfb: it opens centred with its title, a
 # click on "Install" shows the folder page, "Browse" opens the chooser titled
-# "Enter Folder Name", and the accepted name, trimmed, is where the clicks then
-# install.
+# "Enter Folder Name" centred on the window, at the nearest existing folder of
+# the one proposed; making a folder, opening one and clicking one keep the
+# name VXR4; and the accepted name, trimmed, is where the clicks then install.
 #
 # Usage: install_window_test.sh INSTALL ARTIFACT_DIR
 set -eu
@@ -26,22 +27,56 @@ xvfb_start 1024x768
 bg_start "$out" "$install"
 install_pid=${BG_PIDS[0]}
 win=$(wait_window "VXR4 Installation")
-[ "$(geometry "$win")" = "141 167 741 434" ] || fail "geometry $(geometry "$win")"
+[ "$(geometry "$win")" = "141 167 733 407" ] || fail "geometry $(geometry "$win")"
 screenshot "$artifacts/main.png"
 
 click "$win" $button3  # Install
 sleep 0.5
 screenshot "$artifacts/folder.png"
 
-# Point the folder field at an empty folder VXR4 of our own; the chooser
-# proposes VXR4 inside it, and accepting gives back the folder itself.
+# Edit1's text, read through the clipboard.
+edit1_text() {
+  click "$win" $edit1
+  xdotool key ctrl+a ctrl+c
+  sleep 0.2
+  selection clipboard
+}
+
+# Places in the chooser: the new-folder button and the list's second line.
+new_folder="466 22"
+line2="40 74"
+
+# A folder still to be made: the chooser opens in the nearest one that
+# exists, centred on the window. A folder made there is entered, with the name kept.
 click "$win" $edit1
-xdotool windowfocus --sync "$win" key ctrl+a type "$work/pick/VXR4"
+xdotool windowfocus --sync "$win" key ctrl+a type "$work/pick/new/deeper"
 click "$win" $button5  # Browse
 dialog=$(wait_window "Enter Folder Name")
+[ "$(geometry "$dialog")" = "262 180 490 380" ] || fail "dialog geometry $(geometry "$dialog")"
 screenshot "$artifacts/dialog.png"
+xdotool mousemove --window "$dialog" $new_folder click 1
+sleep 0.5
+xdotool type made
+xdotool key Return
+sleep 0.5
+[ -d "$work/pick/made" ] || fail "no new folder"
 xdotool windowfocus --sync "$dialog" key Return
 sleep 0.5
+[ "$(edit1_text)" = "$work/pick/made/VXR4" ] || fail "after a new folder: $(edit1_text)"
+
+# Back up with a double click on ../ and pick the empty folder VXR4 with one
+# click; the chooser proposes VXR4 inside it, and accepting gives back the
+# folder itself.
+click "$win" $button5  # Browse
+dialog=$(wait_window "Enter Folder Name")
+xdotool mousemove --window "$dialog" 40 56 click --repeat 2 --delay 80 1
+sleep 0.5
+xdotool mousemove --window "$dialog" $line2 click 1
+sleep 0.3
+screenshot "$artifacts/dialog_clicked.png"
+xdotool windowfocus --sync "$dialog" key Return
+sleep 0.5
+[ "$(edit1_text)" = "$work/pick/VXR4" ] || fail "after a click on VXR4: $(edit1_text)"
 
 click "$win" $button3  # Next
 sleep 0.5
