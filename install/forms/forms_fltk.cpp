@@ -277,18 +277,25 @@ T* FindWidget(Fl_Group& group) {
 }
 
 // The chooser turns the proposed name into a folder's own path, and greys out
-// OK, whenever a folder is clicked, opened or made. NameKeeper puts the name
-// back, in the folder clicked or now shown, so that OK picks that folder.
+// OK, whenever a folder is clicked, opened (double click, Return in the name
+// field) or made, and OK on a folder's name is ignored. NameKeeper opens the
+// folder instead and puts the name back, in the folder clicked or now shown,
+// so that OK picks that folder.
 class NameKeeper {
  public:
   NameKeeper(Fl_File_Chooser& chooser, Fl_Window& box, const std::string& name)
       : chooser_(chooser), name_(name) {
     nameField_ = FindWidget<Fl_File_Input>(box);
     ok_ = FindWidget<Fl_Return_Button>(box);
-    if (nameField_ && ok_) {
-      Wrap(list_, FindWidget<Fl_File_Browser>(box));
-      Wrap(newFolder_, chooser.newButton);
+    list_ = FindWidget<Fl_File_Browser>(box);
+    if (!nameField_ || !ok_ || !list_) {
+      nameField_ = nullptr;  // another chooser than the one known: leave it alone
+      return;
     }
+    Fl_Widget* const wrapped[] = {list_, chooser.newButton, nameField_, ok_};
+    for (Fl_Widget* widget : wrapped)
+      hooks_.push_back({widget, widget->callback(), widget->user_data()});
+    for (Hook& hook : hooks_) hook.widget->callback(Act, this);
   }
 
   Fl_Widget* NameField() const { return nameField_; }
@@ -306,24 +313,35 @@ class NameKeeper {
 
  private:
   struct Hook {
-    Fl_Widget* widget = nullptr;
-    Fl_Callback* callback = nullptr;
-    void* data = nullptr;
+    Fl_Widget* widget;
+    Fl_Callback* callback;
+    void* data;
   };
-
-  void Wrap(Hook& hook, Fl_Widget* widget) {
-    if (!widget) return;
-    hook = {widget, widget->callback(), widget->user_data()};
-    widget->callback(Act, this);
-  }
 
   static void Act(Fl_Widget* widget, void* data) {
     auto* keeper = static_cast<NameKeeper*>(data);
-    Hook& hook = widget == keeper->list_.widget ? keeper->list_ : keeper->newFolder_;
-    keeper->RememberName();
-    std::string before = keeper->chooser_.directory();
-    hook.callback(widget, hook.data);
-    keeper->PutNameBack(widget == keeper->list_.widget, before);
+    const Hook* hook = nullptr;
+    for (const Hook& each : keeper->hooks_)
+      if (each.widget == widget) hook = &each;
+    if (hook) keeper->Run(*hook);
+  }
+
+  void Run(const Hook& hook) {
+    bool enter = Fl::event() == FL_KEYBOARD &&
+                 (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter);
+    // Typing alone is the user's: the chooser follows each '/' typed.
+    if (hook.widget == nameField_ && !enter) {
+      hook.callback(hook.widget, hook.data);
+      return;
+    }
+    RememberName();
+    std::string before = chooser_.directory();
+    if (hook.widget == ok_ && fl_filename_isdir(nameField_->value())) {
+      chooser_.directory(nameField_->value());
+    } else {
+      hook.callback(hook.widget, hook.data);
+    }
+    PutNameBack(hook.widget == list_, before);
   }
 
   // A name the user typed over the proposed one is kept instead.
@@ -335,7 +353,7 @@ class NameKeeper {
   }
 
   void PutNameBack(bool fromList, const std::string& before) {
-    if (!chooser_.shown()) return;  // a file was opened
+    if (!chooser_.shown()) return;  // a name was accepted
     std::string now = chooser_.directory();
     std::string folder;
     if (now != before) {
@@ -353,7 +371,8 @@ class NameKeeper {
   std::string name_;
   Fl_Input* nameField_ = nullptr;
   Fl_Widget* ok_ = nullptr;
-  Hook list_, newFolder_;
+  Fl_Widget* list_ = nullptr;
+  std::vector<Hook> hooks_;
 };
 
 // The chooser's own show() puts it under the pointer; a dialog belongs

@@ -2,8 +2,9 @@
 # The real `install` window under Xvfb: it opens centred with its title, a
 # click on "Install" shows the folder page, "Browse" opens the chooser titled
 # "Enter Folder Name" centred on the window, at the nearest existing folder of
-# the one proposed; making a folder, opening one and clicking one keep the
-# name VXR4; and the accepted name, trimmed, is where the clicks then install.
+# the one proposed; making a folder, opening one (double click, OK on its
+# name) and clicking one keep the name VXR4; and the accepted name, trimmed,
+# is where the clicks then install.
 #
 # Usage: install_window_test.sh INSTALL ARTIFACT_DIR
 set -eu
@@ -77,6 +78,17 @@ screenshot "$artifacts/dialog_clicked.png"
 xdotool windowfocus --sync "$dialog" key Return
 sleep 0.5
 [ "$(edit1_text)" = "$work/pick/VXR4" ] || fail "after a click on VXR4: $(edit1_text)"
+
+# OK on a folder's name opens that folder and proposes VXR4 in it; OK again
+# gives the folder itself.
+click "$win" $edit1
+xdotool key ctrl+a type "$work/pick"
+click "$win" $button5  # Browse: pick/VXR4 is proposed
+dialog=$(wait_window "Enter Folder Name")
+sleep 0.3
+xdotool key Return Return
+sleep 0.5
+[ "$(edit1_text)" = "$work/pick/VXR4" ] || fail "after OK on a folder: $(edit1_text)"
 
 click "$win" $button3  # Next
 sleep 0.5
