@@ -238,7 +238,7 @@ void FormClosed(TForm& form);          // take the native window down
 // Runs the dialog; on acceptance puts the name into dialog.FileName and gives true.
 bool RunOpenDialog(TOpenDialog& dialog, TForm& owner);
 void ScreenSize(int* width, int* height);
-TFrame WindowFrame();
+TFrame WindowFrame();  // what the frame takes from a form's outer size
 // The size `text` takes in `font`, each line feed starting a new line.
 void MeasureText(const TFont& font, const std::string& text, int* width, int* height);
 void ShowException(const char* message);

@@ -18,9 +18,7 @@ relabel_list=$2
 artifacts=$3
 . "$(dirname "$0")/xvfb.sh"
 
-mkdir -p "$artifacts" || fail "no artifact folder"
-work=$(mktemp -d) || fail "no scratch folder"
-trap 'xvfb_stop; rm -rf "$work"' EXIT
+begin_test "$artifacts"
 mkdir -p "$work/temp" "$work/programs" "$work/full"
 echo keep >"$work/full/KEEP.TXT"
 export TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs"

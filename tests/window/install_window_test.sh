@@ -12,9 +12,7 @@ install=$1
 artifacts=$2
 . "$(dirname "$0")/xvfb.sh"
 
-mkdir -p "$artifacts" || fail "no artifact folder"
-work=$(mktemp -d) || fail "no scratch folder"
-trap 'xvfb_stop; rm -rf "$work"' EXIT
+begin_test "$artifacts"
 mkdir -p "$work/temp" "$work/programs" "$work/pick/VXR4"
 export TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs"
 out=$work/out.txt

@@ -12,9 +12,7 @@ wm_close=$2
 artifacts=$3
 . "$(dirname "$0")/xvfb.sh"
 
-mkdir -p "$artifacts" || fail "no artifact folder"
-work=$(mktemp -d) || fail "no scratch folder"
-trap 'xvfb_stop; rm -rf "$work"' EXIT
+begin_test "$artifacts"
 mkdir "$work/start"
 out=$work/out.txt
 

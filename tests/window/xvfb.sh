@@ -1,6 +1,7 @@
 # Helpers for window tests under Xvfb; source this file from a test script.
-# The caller should `trap xvfb_stop EXIT` after xvfb_start.
 #
+#   begin_test ARTIFACT_DIR   make the artifact folder and a scratch folder
+#                             $work, both cleaned up (with Xvfb) at exit
 #   xvfb_start WxH            start Xvfb on a free display (no reset when the
 #                             last client leaves); sets DISPLAY
 #   xvfb_stop                 stop it (and whatever the script started with bg_start)
@@ -60,6 +61,12 @@ xvfb_start() {
   done
   rm -f "$fifo"
   fail "Xvfb did not start"
+}
+
+begin_test() {
+  mkdir -p "$1" || fail "no artifact folder"
+  work=$(mktemp -d) || fail "no scratch folder"
+  trap 'xvfb_stop; rm -rf "$work"' EXIT
 }
 
 bg_start() {
