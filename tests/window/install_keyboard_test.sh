@@ -93,7 +93,7 @@ open_window 2
 screenshot "$artifacts/main_same.png"
 double_click "$win" $first_word
 [ "$(selection)" = "Same" ] || fail "double click selected '$(selection)'"
-xdotool key ctrl+a ctrl+c
+xdotool windowfocus --sync "$win" key ctrl+a ctrl+c
 sleep 0.2
 [ "$(selection clipboard)" = "Same version is installed ('Install' will overwrite or create new)" ] ||
   fail "copied '$(selection clipboard)'"
@@ -124,7 +124,7 @@ double_click "$win" $first_word
 click "$win" $button3  # Install
 sleep 0.3
 click "$win" 260 261
-xdotool key ctrl+a type "$work/full"
+xdotool windowfocus --sync "$win" key ctrl+a type "$work/full"
 click "$win" $button3  # Next
 sleep 0.3
 click "$win" $button3  # Finish: the folder is not empty

@@ -36,13 +36,14 @@ screenshot "$artifacts/folder.png"
 # Edit1's text, read through the clipboard.
 edit1_text() {
   click "$win" $edit1
-  xdotool key ctrl+a ctrl+c
+  xdotool windowfocus --sync "$win" key ctrl+a ctrl+c
   sleep 0.2
   selection clipboard
 }
 
-# Places in the chooser: the new-folder button and the list's second line.
+# Places in the chooser: the new-folder button and the list's first two lines.
 new_folder="466 22"
+line1="40 56"
 line2="40 74"
 
 # A folder still to be made: the chooser opens in the nearest one that
@@ -68,7 +69,7 @@ sleep 0.5
 # folder itself.
 click "$win" $button5  # Browse
 dialog=$(wait_window "Enter Folder Name")
-xdotool mousemove --window "$dialog" 40 56 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$dialog" $line1 click --repeat 2 --delay 80 1
 sleep 0.5
 xdotool mousemove --window "$dialog" $line2 click 1
 sleep 0.3
@@ -80,11 +81,11 @@ sleep 0.5
 # OK on a folder's name opens that folder and proposes VXR4 in it; OK again
 # gives the folder itself.
 click "$win" $edit1
-xdotool key ctrl+a type "$work/pick"
+xdotool windowfocus --sync "$win" key ctrl+a type "$work/pick"
 click "$win" $button5  # Browse: pick/VXR4 is proposed
 dialog=$(wait_window "Enter Folder Name")
 sleep 0.3
-xdotool key Return Return
+xdotool windowfocus --sync "$dialog" key Return Return
 sleep 0.5
 [ "$(edit1_text)" = "$work/pick/VXR4" ] || fail "after OK on a folder: $(edit1_text)"
 
