@@ -79,8 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
     States, HelpTest,
     ::testing::Values(
         HelpCase{"wzMain", {}, "[1]  ", "off", "on", "wzMain", kVersion},
-        HelpCase{"wzFolder", kToFolder, "[3]  ", "on", "on", "wzFolder", "Decide folder name for the compiler files"},
-        HelpCase{"wzReady", kToReady, "[6]  ", "on", "on", "wzReady", "Select 'Finish' to perform the installation"},
+        HelpCase{"wzFolder", kToFolder, "[3]  ", "on", "on", "wzFolder",
+                 "Decide folder name for the compiler files"},
+        HelpCase{"wzReady", kToReady, "[6]  ", "on", "on", "wzReady",
+                 "Select 'Finish' to perform the installation"},
         HelpCase{"wzConfirmOverwrite", kToOverwrite, "[4]  ", "on", "on", "wzConfirmOverwrite",
                  "The folder contains an installation, do you want to overwrite it?"},
         HelpCase{"wzConfirmRemoveModified", kToRemoveModified, "[5]  ", "on", "on", "wzConfirmRemoveModified",

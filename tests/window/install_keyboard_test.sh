@@ -43,6 +43,18 @@ button() {
   caption "$shot" $((left + x + 15)) $((top + y + 15)) 75 27
 }
 
+# Waits (the install blocks the window) until Button1 and Button3 look as
+# given, in the screenshot SHOT.
+wait_buttons() {
+  local shot=$1 i
+  for ((i = 0; i < 100; i++)); do
+    screenshot "$shot"
+    [ "$(button "$shot" 1)" = "$2" ] && [ "$(button "$shot" 3)" = "$3" ] && return 0
+    sleep 0.2
+  done
+  fail "Button1 $(button "$shot" 1), Button3 $(button "$shot" 3) in $shot"
+}
+
 double_click() {
   xdotool mousemove --window "$1" $2 $3 click --repeat 2 --delay 80 1
   sleep 0.3
@@ -72,17 +84,12 @@ screenshot "$artifacts/main_select.png"
 xdotool windowfocus --sync "$win" key Tab Return
 sleep 0.3
 screenshot "$work/help.png"
-[ "$(pixel "$work/help.png" $((left + 720)) $((top + 220)))" = "255,255,255" ] || fail "Tab Return did not open help"
+[ "$(pixel "$work/help.png" $((left + 720)) $((top + 220)))" = "255,255,255" ] ||
+  fail "Tab Return did not open help"
 xdotool key Return shift+Tab  # Exit Help, then back to Install
 xdotool key Return Return     # Install, Next (the default folder)
 xdotool key KP_Enter          # Finish
-for ((i = 0; i < 200; i++)); do
-  [ -f "$target/VXR4.EXE" ] && [ -s "$target/README.TXT" ] && break
-  sleep 0.1
-done
-sleep 0.5
-screenshot "$artifacts/done.png"
-[ "$(button "$artifacts/done.png" 3)" = on ] || fail "no OK after the install"
+wait_buttons "$artifacts/done.png" none on  # only OK
 xdotool key Return  # OK
 closes
 [ -f "$target/VXR4.EXE" ] || fail "not installed"
@@ -128,9 +135,7 @@ xdotool windowfocus --sync "$win" key ctrl+a type "$work/full"
 click "$win" $button3  # Next
 sleep 0.3
 click "$win" $button3  # Finish: the folder is not empty
-sleep 0.5
-screenshot "$work/failed.png"
-[ "$(button "$work/failed.png" 3)" = none ] || fail "Button3 shown on the failed page"
+wait_buttons "$work/failed.png" on none
 click "$win" 88 336  # Help opens at page 10
 sleep 0.3
 screenshot "$artifacts/help_failed.png"
