@@ -265,6 +265,17 @@ std::string JoinName(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
+// The list's "../" stands for the parent of the folder shown.
+std::string WithoutParentStep(std::string folder) {
+  const std::string step = "/..";
+  if (folder.size() < step.size() || folder.compare(folder.size() - step.size(), step.size(), step) != 0)
+    return folder;
+  folder.erase(folder.size() - step.size());
+  size_t slash = folder.find_last_of('/');
+  folder.erase(slash == std::string::npos || slash == 0 ? std::min<size_t>(1, folder.size()) : slash);
+  return folder.empty() ? "/" : folder;
+}
+
 template <typename T>
 T* FindWidget(Fl_Group& group) {
   for (int i = 0; i < group.children(); ++i) {
@@ -359,7 +370,7 @@ class NameKeeper {
     if (now != before) {
       folder = now;
     } else if (fromList && fl_filename_isdir(nameField_->value())) {
-      folder = nameField_->value();
+      folder = WithoutParentStep(nameField_->value());
     } else {
       return;
     }
