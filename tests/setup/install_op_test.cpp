@@ -224,6 +224,41 @@ TEST_F(InstallTest, CompleteInstallExtractsAndRecords) {
   EXPECT_EQ(gWorkspace.records[0].endOffset, line.size());
 }
 
+// Only what this run's extractor left in TMP, and only when it succeeded, is
+// ever extracted.
+TEST_F(InstallTest, ArchiveThatCannotBeDeletedBeforehandGives8) {
+  PrepareProduct(true);
+  UseCopyingExtractor();
+  WriteBytes(ArchivePath(2), "planted");
+  PlatFailNth(kOpDelete, kArchiveCount);  // the last archive's deletion
+  EXPECT_EQ(PrepareInstall(), kStaleArchiveKept);
+  EXPECT_FALSE(fs::exists(ExtractorPath()));
+  EXPECT_EQ(ReadBytes(ArchivePath(2)), "planted");
+}
+
+struct RunCase {
+  const char* label;
+  const char* program;
+};
+
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.label; }
+
+class ExtractorRun : public InstallTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(ExtractorRun, FailingExtractorGives9AndNothingIsExtracted) {
+  PrepareProduct(true);
+  UsePayload(std::string(GetParam().program) + "cp \"" + Src() + "\"/VXHAROP*.TMP \"$TMP\"/\nexit 1\n");
+  EXPECT_EQ(PrepareInstall(), kExtractorFailed);
+  EXPECT_FALSE(fs::exists(ExtractorPath()));
+  EXPECT_TRUE(Listing(target_).empty());
+  EXPECT_EQ(gWorkspace.recordCount, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Install, ExtractorRun,
+                         ::testing::Values(RunCase{"ExitCode1", "#!/bin/sh\n"},
+                                           RunCase{"CannotStart", "not a program\n"}),
+                         [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.label; });
+
 TEST_F(InstallTest, ExtractorLeavingNothingGives101) {
   PrepareProduct(true);
   for (uint32_t i = 0; i < kArchiveCount; ++i) fs::copy(Src() + "/" + kArchiveNames[i], ArchivePath(i));
