@@ -41,14 +41,18 @@ uint32_t FindExistingPart(char* folder, uint32_t* cut) {
 }
 
 // Creates the missing folders outermost first, putting every cut separator
-// back as the platform's own.
+// back as the platform's own. A trailing separator names the folder just
+// created, not one more to create, so it is not tried again as a folder of its
+// own.
 int CreateMissingFolders(char* folder, uint32_t n, uint32_t climbs) {
   for (uint32_t i = 0; i < climbs; ++i) {
     if (n > 0) folder[n] = kPathSeparator;
+    uint32_t separator = n;
     do {
       ++n;
     } while (n < kTargetFolderSize - 1 && folder[n] != '\0');
-    if (PlatMakeDir(folder) != 0) return kFolderNotCreated;
+    bool trailingSeparator = i > 0 && n == separator + 1;
+    if (!trailingSeparator && PlatMakeDir(folder) != 0) return kFolderNotCreated;
   }
   return kPrepared;
 }

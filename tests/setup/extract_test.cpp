@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"A.TXT", 1000000}}, false},
         ArchiveCase{"Size1000001", "A.TXT 16235 3 B.TXT 16235 1000001 ", kAbc + std::string(1000001, 'x'),
                     kFileTooLarge, {{"A.TXT", 3}}, true},
+        // 2^32 + 1 must not read as 1.
+        ArchiveCase{"SizeAbove32Bits", "X.C 16235 4294967297 ", "abcdef", kFileTooLarge, {}, true},
         ArchiveCase{"EndInsideData", "A.TXT 16235 3 B.TXT 16235 5 ", kAbc + "de", kDataCutShort,
                     {{"A.TXT", 3}}, true},
         ArchiveCase{"NoTrailingSpace", "A.TXT 16235 3", kAbc, kHeaderMalformed, {{"A.TXT", 3}}, true},

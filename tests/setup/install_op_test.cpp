@@ -129,7 +129,8 @@ TEST_P(FolderWalk, CreatesOutermostFirst) {
 INSTANTIATE_TEST_SUITE_P(
     Install, FolderWalk,
     ::testing::Values(WalkCase{"MixedSeparators", "\\A/B\\C", 0, kPrepared, "/A/B/C", {"/A", "/A/B", "/A/B/C"}, {}},
-                      WalkCase{"TrailingSeparator", "/N/", 0, kFolderNotCreated, "/N/", {"/N"}, {}},
+                      WalkCase{"TrailingSeparator", "/N/", 0, kPrepared, "/N/", {"/N"}, {}},
+                      WalkCase{"TrailingSeparatorTwoDeep", "/N/M/", 0, kPrepared, "/N/M/", {"/N", "/N/M"}, {}},
                       WalkCase{"SecondCreationFails", "\\A/B", 2, kFolderNotCreated, "/A/B", {"/A"}, {"/A/B"}}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.label; });
 
