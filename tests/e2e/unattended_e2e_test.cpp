@@ -225,51 +225,84 @@ std::string Filled(std::string text, const std::string& f, const std::string& g)
   return text;
 }
 
-TEST_F(UnattendedE2E, EachCommandSucceedsFailsAndRefusesUsage) {
-  const std::string f = home_ + "/apps/VXR4";
-  const std::string g = home_ + "/other";
-  const std::string version = "VXR4 DEMO 1.0E \"<F>\"\n";
-  MakeOwn(g);
-  const Step steps[] = {
-      {{"--version"}, 0, "VXR4 DEMO 1.0E\n", ""},
-      {{"--help"}, 0, kUsage, ""},
-      {{"--inspect"}, 1, "", "No installation is recorded\n"},
-      {{"--unattended", "--folder", "C:"}, 1, "", "Folder name is not acceptable, please change it!\n"},
-      {{"--unattended", "--folder", "<F>/"}, 0, Completed("<F>"), ""},
-      {{"--unattended", "--folder", "<F>"}, 1, "", "The folder contains an installation, do you want to overwrite it?\n"},
-      {{"--unattended", "--folder", "<F>", "--overwrite"}, 0, Completed("<F>"), ""},
-      {{"--inspect", "--folder", "<G>"}, 1, "", "No installation is recorded in folder \"<G>\"\n"},
-      {{"MODIFY"}, 0, "", ""},
-      {{"--inspect"}, 0, version + "Installation inspected, 1 file(s) found modified and 0 missing\n"
-                                   "File 'README.TXT' is modified\n", ""},
-      {{"--uninstall", "--folder", "<G>"}, 1, "", "No installation is recorded in folder \"<G>\"\n"},
-      {{"--uninstall", "--folder", "<F>"}, 0, "Installation has been removed\n", ""},
-      {{"--inspect", "--folder", "<F>"}, 1, "", "No installation is recorded in folder \"<F>\"\n"},
-      {{"--uninstall"}, 2, "", kUsage},
-      {{"--inspect", "--overwrite"}, 2, "", kUsage},
-      {{"--bogus"}, 2, "", kUsage},
-  };
-  for (const Step& step : steps) {
-    std::vector<std::string> args;
-    for (const std::string& arg : step.args) args.push_back(Filled(arg, f, g));
-    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args.back() : ""));
-    if (args[0] == "MODIFY") {
-      WriteFile(f + "/README.TXT", "changed");
-      continue;
-    }
-    Outcome outcome = Install(args, TempVars());
-    EXPECT_EQ(outcome.code, step.code);
-    for (auto [expected, actual] : {std::pair{step.out, outcome.out}, std::pair{step.err, outcome.err}}) {
-      if (expected == kUsage) {
-        EXPECT_EQ(actual.rfind("usage: install", 0), 0u) << actual;
-      } else {
-        EXPECT_EQ(actual, Filled(expected, f, g));
+class CommandTest : public UnattendedE2E {
+ protected:
+  void SetUp() override {
+    UnattendedE2E::SetUp();
+    MakeOwn(g_);
+  }
+  // Runs the steps in order against one TEMP.
+  void RunSteps(const std::vector<Step>& steps) const {
+    for (const Step& step : steps) {
+      std::vector<std::string> args;
+      for (const std::string& arg : step.args) args.push_back(Filled(arg, f_, g_));
+      SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args.back() : ""));
+      if (args[0] == "MODIFY") {
+        WriteFile(f_ + "/README.TXT", "changed");
+        continue;
+      }
+      Outcome outcome = Install(args, TempVars());
+      EXPECT_EQ(outcome.code, step.code);
+      for (auto [expected, actual] : {std::pair{step.out, outcome.out}, std::pair{step.err, outcome.err}}) {
+        if (expected == kUsage) {
+          EXPECT_EQ(actual.rfind("usage: install", 0), 0u) << actual;
+        } else {
+          EXPECT_EQ(actual, Filled(expected, f_, g_));
+        }
       }
     }
   }
+  const std::string f_ = home_ + "/apps/VXR4";
+  const std::string g_ = home_ + "/other";
+};
+
+const char kNoneInG[] = "No installation is recorded in folder \"<G>\"\n";
+
+TEST_F(CommandTest, Unattended) {
+  RunSteps({
+      {{"--unattended", "--folder", "C:"}, 1, "", "Folder name is not acceptable, please change it!\n"},
+      {{"--unattended", "--folder", "<F>/"}, 0, Completed("<F>"), ""},
+      {{"--unattended", "--folder", "<F>"}, 1, "", "The folder contains an installation, do you want to overwrite it?\n"},
+      {{"MODIFY"}, 0, "", ""},
+      {{"--unattended", "--folder", "<F>", "--overwrite"}, 0, Completed("<F>"), ""},
+  });
+  EXPECT_NE(ReadFile(f_ + "/README.TXT"), "changed");
+}
+
+TEST_F(CommandTest, Inspect) {
+  RunSteps({
+      {{"--inspect"}, 1, "", "No installation is recorded\n"},
+      {{"--unattended", "--folder", "<F>"}, 0, Completed("<F>"), ""},
+      {{"--inspect", "--folder", "<G>"}, 1, "", kNoneInG},
+      {{"MODIFY"}, 0, "", ""},
+      {{"--inspect", "--folder", "<F>"}, 0, "VXR4 DEMO 1.0E \"<F>\"\n"
+                                         "Installation inspected, 1 file(s) found modified and 0 missing\n"
+                                         "File 'README.TXT' is modified\n", ""},
+  });
+}
+
+TEST_F(CommandTest, Uninstall) {
+  RunSteps({
+      {{"--unattended", "--folder", "<F>"}, 0, Completed("<F>"), ""},
+      {{"--uninstall", "--folder", "<G>"}, 1, "", kNoneInG},
+      {{"MODIFY"}, 0, "", ""},
+      {{"--uninstall", "--folder", "<F>"}, 0, "Installation has been removed\n", ""},
+      {{"--inspect"}, 1, "", "No installation is recorded\n"},
+  });
   // Modified files stay without --remove-modified, and so does their folder.
-  EXPECT_EQ(ReadFile(f + "/README.TXT"), "changed");
-  EXPECT_FALSE(FileExists(f + "/INSTALL.TXT"));
+  EXPECT_EQ(ReadFile(f_ + "/README.TXT"), "changed");
+  EXPECT_FALSE(FileExists(f_ + "/INSTALL.TXT"));
+}
+
+TEST_F(CommandTest, HelpVersionAndUsageErrors) {
+  RunSteps({
+      {{"--version"}, 0, "VXR4 DEMO 1.0E\n", ""},
+      {{"--help"}, 0, kUsage, ""},
+      {{"--uninstall"}, 2, "", kUsage},
+      {{"--inspect", "--overwrite"}, 2, "", kUsage},
+      {{"--unattended", "--remove-modified"}, 2, "", kUsage},
+      {{"--bogus"}, 2, "", kUsage},
+  });
 }
 
 // /x/inst and /x/INST are two folders here: installing into one leaves the
