@@ -89,7 +89,7 @@ screenshot "$work/help.png"
 xdotool key Return shift+Tab  # Exit Help, then back to Install
 xdotool key Return Return     # Install, Next (the default folder)
 xdotool key KP_Enter          # Finish
-wait_buttons "$artifacts/done.png" none on  # only OK
+wait_buttons "$artifacts/keyboard_done.png" none on  # only OK
 xdotool key Return  # OK
 closes
 [ -f "$target/VXR4.EXE" ] || fail "not installed"
