@@ -27,6 +27,7 @@ TControl::TControl(TForm& owner, int left, int top, int width, int height)
 
 void TControl::SetText(const std::string& text) {
   text_ = text;
+  TextOrFontChanged();
   Changed();
 }
 
@@ -47,6 +48,7 @@ void TControl::SetColor(TColor color) {
 
 void TControl::SetFont(const TFont& font) {
   font_ = font;
+  TextOrFontChanged();
   Changed();
 }
 
@@ -63,7 +65,6 @@ void TControl::SetTabStop(bool stop) {
 void TControl::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
-  Changed();
 }
 
 void TControl::Changed() { backend::ControlChanged(*this); }
@@ -95,7 +96,17 @@ void TEdit::UserType(const std::string& text) {
 
 void TLabel::SetAutoSize(bool autoSize) {
   autoSize_ = autoSize;
+  FitText();
   Changed();
+}
+
+void TLabel::TextOrFontChanged() { FitText(); }
+
+void TLabel::FitText() {
+  if (!autoSize_) return;
+  int width = 0, height = 0;
+  backend::MeasureText(Font(), Text(), &width, &height);
+  SetSize(width, height);
 }
 
 void TImage::LoadJpeg(const unsigned char* data, size_t size) {
@@ -140,6 +151,16 @@ void TTimer::Tick() {
 // ---- TForm ----
 
 TForm::TForm(int width, int height) : width_(width), height_(height) {}
+
+int TForm::ClientWidth() const {
+  TFrame frame = backend::WindowFrame();
+  return width_ - frame.left - frame.right;
+}
+
+int TForm::ClientHeight() const {
+  TFrame frame = backend::WindowFrame();
+  return height_ - frame.top - frame.bottom;
+}
 
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;

@@ -522,6 +522,24 @@ void ScreenSize(int* width, int* height) {
   *height = GetSystemMetrics(SM_CYSCREEN);
 }
 
+TFrame WindowFrame() {
+  RECT outer{0, 0, 0, 0};
+  AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
+  return TFrame{-outer.left, -outer.top, outer.right, outer.bottom};
+}
+
+// As the label paints it.
+void MeasureText(const TFont& font, const std::string& text, int* width, int* height) {
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ before = SelectObject(screen, ToFont(font));
+  RECT box{0, 0, 0, 0};
+  DrawTextA(screen, text.c_str(), static_cast<int>(text.size()), &box, kLabelFormat | DT_CALCRECT);
+  SelectObject(screen, before);
+  ReleaseDC(nullptr, screen);
+  *width = box.right - box.left;
+  *height = box.bottom - box.top;
+}
+
 bool DisplayAvailable() { return true; }  // a window program always has its desktop
 
 void ShowException(const char* message) { MessageBoxA(nullptr, message, nullptr, MB_OK | MB_ICONERROR); }

@@ -168,8 +168,10 @@ int PlatSetDosDateTime(PlatFile* file, uint16_t date, uint16_t time) {
 bool PlatExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 int PlatDelete(const char* path) {
-  if (PlatInjectedFault(kOpDelete)) return -1;
-  return DeleteFileA(path) ? 0 : -1;
+  if (PlatInjectedFault(kOpDelete)) return kPlatNotDeleted;
+  if (DeleteFileA(path)) return kPlatDeleted;
+  DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kPlatNothingToDelete : kPlatNotDeleted;
 }
 
 int PlatMakeDir(const char* path) {
@@ -248,9 +250,11 @@ int PlatRunAndWait(const char* program) {
     return -1;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  bool ended = GetExitCodeProcess(process.hProcess, &code) != FALSE;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return 0;
+  return ended ? static_cast<int>(code) : -1;
 }
 
 void* PlatAllocZeroed(size_t size) {

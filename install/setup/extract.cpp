@@ -119,7 +119,7 @@ void ExtractArchive(const char* name, uint32_t index) {
   char archivePath[kPathSize];
   PlatFile* archive = nullptr;
   if (JoinPath(archivePath, sizeof archivePath, name, w.tmpFolder) != nullptr) {
-    archive = PlatOpenRead(archivePath, kPlatNoFollow);
+    archive = PlatOpenRead(archivePath, kPlatNoFollow | kPlatOwnFile);
   }
   if (archive == nullptr) {
     w.extractionErrorCount += kArchiveNotOpened;

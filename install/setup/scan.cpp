@@ -103,6 +103,6 @@ int UninstallRecord(int32_t index, int removeModified) {
   record.endOffset = 0;
   w.entryCount = 0;
   w.listChanged = 1;
-  w.versionFlag = 2;
+  w.versionFlag = kVersionRemoved;
   return result;
 }

@@ -26,6 +26,15 @@ std::string ReadFile(const std::string& path) {
 
 void MakeFolder(const std::string& path) { std::filesystem::create_directories(path); }
 
+const char* NotOwnName(NotOwn how) {
+  switch (how) {
+    case NotOwn::kGroupWritable: return "GroupWritable";
+    case NotOwn::kOtherWritable: return "OtherWritable";
+    case NotOwn::kOtherOwner: return "OtherOwner";
+  }
+  return "";
+}
+
 std::string StoredList(const std::string& text) {
   uint32_t sum = Checksum32(reinterpret_cast<const unsigned char*>(text.data()), (uint32_t)text.size());
   std::string file = text;

@@ -28,6 +28,14 @@ std::string ReadFile(const std::string& path);  // empty when it cannot be read
 bool FileExists(const std::string& path);
 void MakeFolder(const std::string& path);
 
+// Ways a file in a shared folder is not the user's own.
+enum class NotOwn { kGroupWritable, kOtherWritable, kOtherOwner };
+const char* NotOwnName(NotOwn how);
+// Makes the file so; false when the test cannot (another owner needs root).
+bool MakeNotOwn(const std::string& path, NotOwn how);
+// A user id without an account, for files "planted by another user".
+constexpr unsigned kOtherUid = 61001;
+
 // Sets or (with null) unsets an environment variable.
 void SetEnv(const char* name, const char* value);
 

@@ -47,6 +47,9 @@ bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str(
 
 // The system's environment, which the platform layer reads; the C runtime's
 // copy would drop a variable set to the empty text.
+// Ownership and group rights of the kind refused on POSIX have no counterpart here.
+bool MakeNotOwn(const std::string&, NotOwn) { return false; }
+
 void SetEnv(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }
 
 void SetDosDate(const std::string& path, uint16_t date, int hour, int minute) {
