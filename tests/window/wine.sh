@@ -9,18 +9,26 @@
 #
 # Window tests keep a prefix of their own: Wine's desktop stays bound to the
 # display its server started with, and the other suites' server lives on
-# past each program.
+# past each program. A lock beside the prefix takes the tests one at a time.
 
 WINE_SERVER_STARTED=
+WINE_LOCKED=
 
 wine_start() {
   . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
   export WINEPREFIX=${VXR4_WINDOW_WINEPREFIX:-$VXR4_WINDOWS_CACHE/wine-window}
   mkdir -p -m 700 "$VXR4_WINDOWS_CACHE"
+  # One window test at a time on this prefix, from any build; taken once, as
+  # what the script starts later holds the same lock.
+  if [ -z "$WINE_LOCKED" ]; then
+    exec 8>"$WINEPREFIX.lock"
+    flock 8
+    WINE_LOCKED=1
+  fi
   wineserver -k 2>/dev/null || :
   wineserver -w 2>/dev/null || :
   # The server and its services keep the handles they start with: not ours.
-  wine wineboot </dev/null >/dev/null 2>&1 || fail "wineboot"
+  wine wineboot </dev/null >/dev/null 2>&1 8>&- || fail "wineboot"
   WINE_SERVER_STARTED=1
 }
 
