@@ -53,6 +53,7 @@ struct DemoForm : TForm {
     button3.OnClick = [this] {
       label1.SetText("Install clicked\nsecond line");
       Say("click Button3");
+      Say("label " + std::to_string(label1.Width()) + " " + std::to_string(label1.Height()));
     };
     button2.OnClick = [this] { Block(); };
     // Runs as soon as the window is up; stops itself after two ticks.

@@ -56,6 +56,15 @@ click "$win" 428 336  # Install
 for ((i = 0; i < 50; i++)); do [ "$(grep -c '^click Button3' "$out")" = 3 ] && break; sleep 0.1; done
 [ "$(grep -c '^click Button3' "$out")" = 3 ] || fail "the click did not press Install"
 screenshot "$artifacts/clicked.png"
+# Label1's size is the backend's measure of its two lines: the text drawn
+# fills it to within a few pixels.
+read -r _ label_width label_height <<<"$(grep '^label ' "$out" | tail -n 1)"
+[ "$label_height" -ge 32 ] || fail "label height $label_height for two lines"
+read -r ink_width ink_height <<<"$(convert "$artifacts/clicked.png" \
+  -crop "$((label_width + 40))x$((label_height + 2))+$((left + 32))+$((top + 208))" +repage \
+  -threshold 50% -trim -format "%[fx:page.x+w] %[fx:page.y+h]" info:)"
+[ $((label_width - ink_width)) -ge 0 ] && [ $((label_width - ink_width)) -le 4 ] ||
+  fail "label measured $label_width wide, drawn $ink_width"
 
 # Browse: the dialog opens in Edit1's folder proposing VXR4. A name that
 # OnCanClose refuses keeps it open; the next one closes it.
