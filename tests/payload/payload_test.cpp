@@ -140,7 +140,9 @@ TEST_P(ExtractorFolder, LeavesTheThreeArchivesExactlyAsBuilt) {
     Bytes built = ReadFile(fs::path(VXR4_ARCHIVE_DIR) / name);
     ASSERT_FALSE(built.empty()) << name;
     EXPECT_EQ(ReadFile(tmp.path() / name), built) << name;
-    EXPECT_TRUE(testing_support::OwnerOnlyRights((tmp.path() / name).string())) << name;
+    if (testing_support::KeepsRights()) {
+      EXPECT_TRUE(testing_support::OwnerOnlyRights((tmp.path() / name).string())) << name;
+    }
   }
 }
 
@@ -170,10 +172,10 @@ TEST_P(ExtractorPlanted, NeverWritesThroughAPlantedName) {
       break;
     case Planted::LinkToFile:
       WriteFile(victim, mine, fs::perms::owner_read | fs::perms::owner_write);
-      fs::create_symlink(victim, planted);
+      if (!testing_support::MakeLink(victim.string(), planted.string())) GTEST_SKIP() << "no links here";
       break;
     case Planted::DanglingLink:
-      fs::create_symlink(victim, planted);
+      if (!testing_support::MakeLink(victim.string(), planted.string())) GTEST_SKIP() << "no links here";
       break;
   }
 
@@ -182,7 +184,7 @@ TEST_P(ExtractorPlanted, NeverWritesThroughAPlantedName) {
   if (GetParam() == Planted::File) {
     EXPECT_EQ(ReadFile(planted), mine);
   } else {
-    EXPECT_TRUE(fs::is_symlink(planted));
+    EXPECT_TRUE(testing_support::IsLink(planted.string()));
     EXPECT_EQ(fs::exists(victim), GetParam() == Planted::LinkToFile);
     if (GetParam() == Planted::LinkToFile) {
       EXPECT_EQ(ReadFile(victim), mine);

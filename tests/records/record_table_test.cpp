@@ -87,8 +87,10 @@ TEST_F(RecordTableTest, MalformedLineEndsTheParseWithNothingChosen) {
   EXPECT_EQ(gWorkspace.listLength, good.size() + bad.size());
 }
 
+// 255 characters: over the field, within every system's path limit.
 TEST_F(RecordTableTest, OverlongFolderIsCutToFitTheTargetFolder) {
-  std::string folder = temp.path() + "/" + std::string(120, 'L') + "/" + std::string(140, 'M');
+  std::string folder = temp.path() + "/" + std::string(120, 'L') + "/";
+  folder += std::string(255 - folder.size(), 'M');
   MakeFolder(folder);
   StartWithList(RecordLine(folder));
   ASSERT_EQ(gWorkspace.recordCount, 1u);

@@ -7,7 +7,7 @@
 
 namespace {
 
-const std::string kDoNothing = "#!/bin/sh\nexit 0\n";
+const std::string kDoNothing = testing_support::StandInExtractor();
 
 class InstallTest : public SetupFixture {
  protected:
@@ -20,7 +20,7 @@ class InstallTest : public SetupFixture {
   // A stand-in extractor that copies the archives prepared in Src() into $TMP.
   void UseCopyingExtractor() {
     fs::create_directory(Src());
-    UsePayload("#!/bin/sh\ncp \"" + Src() + "\"/VXHAROP*.TMP \"$TMP\"/\n");
+    UsePayload(testing_support::StandInExtractor(Src()));
   }
 
   void PrepareProduct(bool withMarker) {
@@ -176,13 +176,17 @@ TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
     case kOldFile: WriteBytes(ExtractorPath(), "old"); break;
     case kWriteFails: PlatFailNth(kOpWrite, 5); break;
     case kCloseFails: PlatFailNth(kOpClose, 1); break;
-    case kPlantedLink: fs::create_symlink(root_ + "/elsewhere", ExtractorPath()); break;
+    case kPlantedLink:
+      if (!testing_support::MakeLink(root_ + "/elsewhere", ExtractorPath())) GTEST_SKIP() << "no links here";
+      break;
   }
   int result = PrepareInstall();
   if (GetParam() == kOldFile) {
     ASSERT_EQ(result, kPrepared);
     EXPECT_EQ(ReadBytes(ExtractorPath()), kDoNothing);
-    EXPECT_EQ(fs::status(ExtractorPath()).permissions() & fs::perms::all, fs::perms::owner_all);
+    if (testing_support::KeepsRights()) {
+      EXPECT_TRUE(testing_support::OwnerOnlyRights(ExtractorPath(), true));
+    }
     return;
   }
   EXPECT_EQ(result, kExtractorNotWritten);

@@ -39,8 +39,17 @@ uint16_t DosDateOf(const std::string& path);
 struct tm LocalWriteTime(const std::string& path);
 struct tm UtcWriteTime(const std::string& path);
 
-// The file's rights are the owner's alone, and the owner may read and write.
-bool OwnerOnlyRights(const std::string& path);
+// The file's rights are the owner's alone: on POSIX exactly reading and
+// writing (and running, for a program), on Windows everything.
+bool OwnerOnlyRights(const std::string& path, bool program = false);
+// Whether the file system keeps the rights a program gives a new file (Wine
+// keeps no access lists; a Windows program cannot see rights there).
+bool KeepsRights();
+
+// Makes `link` a symbolic link to `target`; false where the system cannot
+// (Wine makes none for a Windows program). IsLink looks at the name itself.
+bool MakeLink(const std::string& target, const std::string& link);
+bool IsLink(const std::string& path);
 
 // Makes `zone` (POSIX form, such as "VXT-5") the local time zone, which lies
 // `minutesEast` of UTC. Windows takes the zone from TZ when the program
@@ -57,6 +66,11 @@ std::string StoredList(const std::string& text);
 
 // An ExtractorPayload block around `program`; flag and checksum can be spoilt.
 std::string PayloadBlock(const std::string& program, unsigned char flag = 0, uint32_t sumDelta = 0);
+
+// A native program that stands in for the self-extracting archive program:
+// it copies the three archives from `copyFrom` into the TMP folder, or with
+// no folder does nothing.
+std::string StandInExtractor(const std::string& copyFrom = std::string());
 
 // What a save must store: the present records of the table, in order, cut to fit.
 std::string PresentListText();

@@ -84,9 +84,20 @@ struct tm WriteTime(const std::string& path, bool local) {
 struct tm LocalWriteTime(const std::string& path) { return WriteTime(path, true); }
 struct tm UtcWriteTime(const std::string& path) { return WriteTime(path, false); }
 
-bool OwnerOnlyRights(const std::string& path) {
+bool OwnerOnlyRights(const std::string& path, bool program) {
   struct stat info;
-  return stat(path.c_str(), &info) == 0 && (info.st_mode & 077) == 0 && (info.st_mode & 0600) == 0600;
+  return stat(path.c_str(), &info) == 0 && (info.st_mode & 0777) == (program ? 0700u : 0600u);
+}
+
+bool KeepsRights() { return true; }
+
+bool MakeLink(const std::string& target, const std::string& link) {
+  return symlink(target.c_str(), link.c_str()) == 0;
+}
+
+bool IsLink(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 bool UseTimeZone(const char* zone, int) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/owner_only_win32.h"
 #include "test_support.h"
 
 namespace testing_support {
@@ -99,7 +100,7 @@ struct tm LocalWriteTime(const std::string& path) { return WriteTime(path, true)
 struct tm UtcWriteTime(const std::string& path) { return WriteTime(path, false); }
 
 // One entry in a protected list: this user may do everything, nobody else anything.
-bool OwnerOnlyRights(const std::string& path) {
+bool OwnerOnlyRights(const std::string& path, bool) {
   PACL acl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
@@ -128,6 +129,34 @@ bool OwnerOnlyRights(const std::string& path) {
   }
   LocalFree(descriptor);
   return ownerOnly;
+}
+
+bool KeepsRights() {
+  static const bool keeps = [] {
+    ScratchFolder folder;
+    std::string probe = folder.path() + "\\probe";
+    OwnerOnly ownerOnly;
+    HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, MakeOwnerOnly(&ownerOnly), CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return OwnerOnlyRights(probe, false);
+  }();
+  return keeps;
+}
+
+bool MakeLink(const std::string& target, const std::string& link) {
+  DWORD folder = (GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                         GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES
+                     ? SYMBOLIC_LINK_FLAG_DIRECTORY
+                     : 0;
+  // Success is not taken on trust: Wine reports it and makes nothing.
+  return CreateSymbolicLinkA(link.c_str(), target.c_str(), folder) && IsLink(link);
+}
+
+bool IsLink(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 bool UseTimeZone(const char*, int minutesEast) {
