@@ -31,7 +31,7 @@ struct ReplacerCalls {
 
 // Joins arguments with single spaces, putting an argument that is empty or
 // holds white space (1 to 32) between double quotes, as a launcher writes a
-// command line.
+// command line. Gives the empty line when any argument holds a double quote.
 std::string BuildCommandLine(const std::vector<std::string>& arguments);
 
 extern const char kRetryText[];

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the build, the window and the tests need, when missing.
 #   scripts/deps.sh            the Linux build
 #   scripts/deps.sh windows    the Windows build (cross compilers, Wine)
 set -euo pipefail
@@ -9,7 +9,9 @@ case "${1:-linux}" in
       cmake g++ make clang libclang-rt-14-dev libgtest-dev
       libfltk1.3-dev libxcursor-dev libxinerama-dev libxft-dev libxfixes-dev libxrender-dev libfontconfig-dev
       libjpeg62-turbo-dev libminizip-dev zlib1g-dev
-      xvfb xdotool x11-apps imagemagick
+      xvfb xdotool x11-apps imagemagick xclip
+      zip p7zip-full python3
+      fonts-liberation2
     ) ;;
   windows)
     # The posix-threads compilers: the win32-threads ones have no std::thread.

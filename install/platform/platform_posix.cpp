@@ -60,6 +60,10 @@ PlatFile* WrapStream(int fd, const char* mode, unsigned flags) {
   return new PlatFile{stream, flags, false};
 }
 
+bool IsOwnFile(const struct stat& info) {
+  return info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 // DOS-style name match: '*' any run, '?' one character, letters without case.
 bool MatchPattern(const char* pattern, const char* name) {
   if (strcmp(pattern, "*.*") == 0 || strcmp(pattern, "*") == 0) return true;
@@ -115,7 +119,8 @@ PlatFile* PlatOpenRead(const char* path, unsigned flags) {
   int fd = open(Native(path).c_str(), oflags);
   if (fd < 0) return nullptr;
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) != 0 ||
+      ((flags & kPlatOwnFile) && !IsOwnFile(info))) {
     close(fd);
     return nullptr;
   }
@@ -206,8 +211,9 @@ bool PlatExists(const char* path) {
 }
 
 int PlatDelete(const char* path) {
-  if (PlatInjectedFault(kOpDelete)) return -1;
-  return unlink(Native(path).c_str()) == 0 ? 0 : -1;
+  if (PlatInjectedFault(kOpDelete)) return kPlatNotDeleted;
+  if (unlink(Native(path).c_str()) == 0) return kPlatDeleted;
+  return errno == ENOENT || errno == ENOTDIR ? kPlatNothingToDelete : kPlatNotDeleted;
 }
 
 int PlatMakeDir(const char* path) {
@@ -261,7 +267,7 @@ int PlatRunAndWait(const char* program) {
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
-  return 0;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void* PlatAllocZeroed(size_t size) {

@@ -167,9 +167,12 @@ int PlatSetDosDateTime(PlatFile* file, uint16_t date, uint16_t time) {
 
 bool PlatExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+// A link is deleted itself, never what it points to.
 int PlatDelete(const char* path) {
-  if (PlatInjectedFault(kOpDelete)) return -1;
-  return DeleteFileA(path) ? 0 : -1;
+  if (PlatInjectedFault(kOpDelete)) return kPlatNotDeleted;
+  if (DeleteFileA(path)) return kPlatDeleted;
+  DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kPlatNothingToDelete : kPlatNotDeleted;
 }
 
 int PlatMakeDir(const char* path) {
@@ -247,10 +250,12 @@ int PlatRunAndWait(const char* program) {
                       &process)) {
     return -1;
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+               GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return 0;
+  return ended ? (int)code : -1;
 }
 
 void* PlatAllocZeroed(size_t size) {

@@ -23,7 +23,8 @@ void LoadInstallList() {
   if (JoinPath(path, sizeof path, kInstallListName, w.tempFolder) == nullptr) return;
   unsigned char* text = reinterpret_cast<unsigned char*>(w.listText);
   uint32_t read = 0;
-  if (PlatFile* file = PlatOpenRead(path)) {
+  // A list that is not the user's own counts as absent: TEMP may be shared.
+  if (PlatFile* file = PlatOpenRead(path, kPlatOwnFile)) {
     int c;
     while (read < kListTextSize && (c = PlatReadByte(file)) >= 0) text[read++] = (unsigned char)c;
     PlatClose(file);

@@ -200,6 +200,35 @@ INSTANTIATE_TEST_SUITE_P(, ExtractorPlanted,
                          ::testing::Values(Planted::File, Planted::LinkToFile, Planted::DanglingLink),
                          PlantedName);
 
+// ---- The extractor with any ZIP archive that maintained tools write.
+
+class ExtractorZipTool : public ::testing::TestWithParam<const char*> {};
+
+// Each ZIP archive was made by another tool at build time (tool_zips.sh).
+TEST_P(ExtractorZipTool, ExtractsTheThreeArchivesFromTheToolsZip) {
+  ScratchFolder work, tmp;
+  Bytes program = ReadFile(VXR4_SFX_STUB);
+  Bytes archive = ReadFile(fs::path(VXR4_TOOL_ZIPS) / (std::string(GetParam()) + ".zip"));
+  ASSERT_FALSE(program.empty());
+  ASSERT_FALSE(archive.empty());
+  program.insert(program.end(), archive.begin(), archive.end());
+  fs::path extractor = work.path() / "VXHAROPX.EXE";
+  WriteFile(extractor, program, fs::perms::owner_all);
+
+  std::string output;
+  ASSERT_EQ(RunProgram(extractor, {"TMP=" + tmp.path().string()}, &output), 0);
+
+  for (const char* name : kArchiveNames) {
+    EXPECT_EQ(ReadFile(tmp.path() / name), ReadFile(fs::path(VXR4_ARCHIVE_DIR) / name)) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ExtractorZipTool,
+                         ::testing::Values("InfoZipDeflated", "InfoZipStored", "InfoZipDataDescriptors",
+                                           "InfoZipComment", "InfoZipZip64", "PythonDeflated", "PythonStored",
+                                           "PythonZip64", "SevenZipDeflate", "SevenZipStored"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // ---- The ComponentArchives.
 
 struct Entry {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -91,17 +92,19 @@ struct JoinCase {
 
 class JoinPathTest : public ::testing::TestWithParam<JoinCase> {};
 
-TEST_P(JoinPathTest, JoinsWithOneBackslash) {
+TEST_P(JoinPathTest, JoinsWithOneSeparator) {
   char buffer[kPathSize];
   ASSERT_EQ(JoinPath(buffer, sizeof buffer, GetParam().name, GetParam().folder), buffer);
-  EXPECT_STREQ(buffer, GetParam().joined);
+  std::string joined = GetParam().joined;  // '|' for the separator the program writes
+  for (char& c : joined) c = c == '|' ? kPathSeparator : c;
+  EXPECT_EQ(buffer, joined);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JoinPathTest,
                          ::testing::Values(JoinCase{nullptr, "A.TXT", "A.TXT"},
                                            JoinCase{"", "A.TXT", "A.TXT"},
-                                           JoinCase{"C:\\Work", "A.TXT", "C:\\Work\\A.TXT"},
-                                           JoinCase{"C:\\", "A.TXT", "C:\\\\A.TXT"}));
+                                           JoinCase{"/work", "A.TXT", "/work|A.TXT"},
+                                           JoinCase{"/", "A.TXT", "/|A.TXT"}));
 
 TEST(JoinPathBounds, NeverWritesPastTheBuffer) {
   const std::string folder(240, 'F');
@@ -138,6 +141,8 @@ TEST_F(WorkspaceTest, DeleteIfExistsReportsAMissingFile) {
   EXPECT_FALSE(FileExists(file));
 }
 
+// "<state>" stands for the private state folder, "<programs>" for the
+// default ProgramFiles folder, "<sep>" for the separator the program writes.
 struct EnvCase {
   const char* temp;  // null: unset
   const char* tmp;
@@ -147,17 +152,40 @@ struct EnvCase {
   const char* expectTarget;
 };
 
-class EnvironmentTest : public WorkspaceTest, public ::testing::WithParamInterface<EnvCase> {};
+class EnvironmentTest : public WorkspaceTest, public ::testing::WithParamInterface<EnvCase> {
+ protected:
+  std::string Expanded(std::string text) const {
+    const NativeDefaults defaults = ExpectedDefaults(home_.path(), state_.path());
+    for (auto [marker, value] : {std::pair<std::string, std::string>{"<state>", defaults.privateTemp},
+                                 {"<programs>", defaults.programFiles}}) {
+      if (text.rfind(marker, 0) == 0) text = value + text.substr(marker.size());
+    }
+    for (size_t at; (at = text.find("<sep>")) != std::string::npos;) text.replace(at, 5, 1, kPathSeparator);
+    return text;
+  }
+  void TearDown() override {
+    SetEnv("HOME", savedHome_.c_str());
+    SetEnv("XDG_STATE_HOME", nullptr);
+    SetEnv("TEMP", nullptr);  // set for child programs when the state folder was chosen
+    SetEnv("TMP", nullptr);
+    WorkspaceTest::TearDown();
+  }
+  const std::string savedHome_ = getenv("HOME") ? getenv("HOME") : "/";
+  ScratchFolder home_;
+  ScratchFolder state_;
+};
 
 TEST_P(EnvironmentTest, FoldersFallBackOnEachOther) {
   const EnvCase& c = GetParam();
+  SetEnv("HOME", home_.path().c_str());
+  SetEnv("XDG_STATE_HOME", state_.path().c_str());
   SetEnv("TEMP", c.temp);
   SetEnv("TMP", c.tmp);
   SetEnv("ProgramFiles", c.programFiles);
   ASSERT_TRUE(RunStartUp());
-  EXPECT_STREQ(gWorkspace.tempFolder, c.expectTemp);
-  EXPECT_STREQ(gWorkspace.tmpFolder, c.expectTmp);
-  EXPECT_STREQ(gWorkspace.targetFolder, c.expectTarget);
+  EXPECT_EQ(gWorkspace.tempFolder, Expanded(c.expectTemp));
+  EXPECT_EQ(gWorkspace.tmpFolder, Expanded(c.expectTmp));
+  EXPECT_EQ(gWorkspace.targetFolder, Expanded(c.expectTarget));
   EXPECT_EQ(gWorkspace.recordCount, 0u);
   EXPECT_EQ(gWorkspace.currentFolder, nullptr);
 }
@@ -165,10 +193,10 @@ TEST_P(EnvironmentTest, FoldersFallBackOnEachOther) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnvironmentTest,
     ::testing::Values(
-        EnvCase{nullptr, nullptr, nullptr, "", "", "C:\\Program Files\\tarn\\VXR4"},
-        EnvCase{nullptr, "/no/such/t", "", "/no/such/t", "/no/such/t", "tarn\\VXR4"},
-        EnvCase{"/no/such/e", nullptr, "D:\\Apps", "/no/such/e", "/no/such/e", "D:\\Apps\\tarn\\VXR4"},
-        EnvCase{"", "/no/such/t", nullptr, "", "/no/such/t", "C:\\Program Files\\tarn\\VXR4"},
-        EnvCase{"/no/such/e", "", nullptr, "/no/such/e", "", "C:\\Program Files\\tarn\\VXR4"}));
+        EnvCase{nullptr, nullptr, nullptr, "<state>", "<state>", "<programs><sep>tarn<sep>VXR4"},
+        EnvCase{nullptr, "/no/such/t", "", "/no/such/t", "/no/such/t", "tarn<sep>VXR4"},
+        EnvCase{"/no/such/e", nullptr, "/apps", "/no/such/e", "/no/such/e", "/apps<sep>tarn<sep>VXR4"},
+        EnvCase{"", "/no/such/t", nullptr, "", "/no/such/t", "<programs><sep>tarn<sep>VXR4"},
+        EnvCase{"/no/such/e", "", nullptr, "/no/such/e", "", "<programs><sep>tarn<sep>VXR4"}));
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "records/install_list.h"
 #include "records/record_table.h"
 #include "setup/install_op.h"
+#include "setup/scan.h"
 #include "setup_fixture.h"
 
 namespace {
@@ -127,9 +128,10 @@ TEST_P(FolderWalk, CreatesOutermostFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Install, FolderWalk,
-    ::testing::Values(WalkCase{"MixedSeparators", "\\A/B", 0, kPrepared, "\\A\\B", {"/A", "/A/B"}, {}},
-                      WalkCase{"TrailingSeparator", "/N/", 0, kFolderNotCreated, "\\N\\", {"/N"}, {}},
-                      WalkCase{"SecondCreationFails", "\\A/B", 2, kFolderNotCreated, "\\A\\B", {"/A"}, {"/A/B"}}),
+    ::testing::Values(WalkCase{"MixedSeparators", "\\A/B\\C", 0, kPrepared, "/A/B/C", {"/A", "/A/B", "/A/B/C"}, {}},
+                      WalkCase{"TrailingSeparator", "/N/", 0, kPrepared, "/N/", {"/N"}, {}},
+                      WalkCase{"TrailingSeparatorTwoDeep", "/N/M/", 0, kPrepared, "/N/M/", {"/N", "/N/M"}, {}},
+                      WalkCase{"SecondCreationFails", "\\A/B", 2, kFolderNotCreated, "/A/B", {"/A"}, {"/A/B"}}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.label; });
 
 // Paths built in the 200-byte path buffer, at the last length that fits and one more.
@@ -166,23 +168,26 @@ INSTANTIATE_TEST_SUITE_P(Install, PathBuffer,
 
 // ---- Writing the extractor ----
 
-enum ExtractorSetting { kOldFile, kWriteFails, kCloseFails, kPlantedLink };
+enum ExtractorSetting { kOldFile, kDanglingLink, kWriteFails, kCloseFails };
 
 class ExtractorFile : public InstallTest, public ::testing::WithParamInterface<ExtractorSetting> {};
 
+// A dangling link under the extractor's name is removed, never written through.
 TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
   UsePayload(kDoNothing);
   switch (GetParam()) {
     case kOldFile: WriteBytes(ExtractorPath(), "old"); break;
-    case kWriteFails: PlatFailNth(kOpWrite, 5); break;
-    case kCloseFails: PlatFailNth(kOpClose, 1); break;
-    case kPlantedLink:
+    case kDanglingLink:
       if (!testing_support::MakeLink(root_ + "/elsewhere", ExtractorPath())) GTEST_SKIP() << "no links here";
       break;
+    case kWriteFails: PlatFailNth(kOpWrite, 5); break;
+    case kCloseFails: PlatFailNth(kOpClose, 1); break;
   }
   int result = PrepareInstall();
-  if (GetParam() == kOldFile) {
+  EXPECT_FALSE(fs::exists(root_ + "/elsewhere"));
+  if (GetParam() == kOldFile || GetParam() == kDanglingLink) {
     ASSERT_EQ(result, kPrepared);
+    EXPECT_FALSE(testing_support::IsLink(ExtractorPath()));
     EXPECT_EQ(ReadBytes(ExtractorPath()), kDoNothing);
     if (testing_support::KeepsRights()) {
       EXPECT_TRUE(testing_support::OwnerOnlyRights(ExtractorPath(), true));
@@ -190,13 +195,10 @@ TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
     return;
   }
   EXPECT_EQ(result, kExtractorNotWritten);
-  EXPECT_FALSE(fs::exists(root_ + "/elsewhere"));
-  if (GetParam() != kPlantedLink) {
-    EXPECT_FALSE(fs::exists(ExtractorPath()));
-  }
+  EXPECT_FALSE(fs::exists(ExtractorPath()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Install, ExtractorFile, ::testing::Values(kOldFile, kWriteFails, kCloseFails, kPlantedLink));
+INSTANTIATE_TEST_SUITE_P(Install, ExtractorFile, ::testing::Values(kOldFile, kDanglingLink, kWriteFails, kCloseFails));
 
 // ---- Whole installs with a stand-in extractor ----
 
@@ -226,6 +228,40 @@ TEST_F(InstallTest, CompleteInstallExtractsAndRecords) {
   EXPECT_EQ(gWorkspace.records[0].startOffset, 0u);
   EXPECT_EQ(gWorkspace.records[0].endOffset, line.size());
 }
+
+// Only what this run's extractor left in TMP, and only when it succeeded, is
+// ever extracted.
+TEST_F(InstallTest, ArchiveThatCannotBeDeletedBeforehandGives8) {
+  PrepareProduct(true);
+  UseCopyingExtractor();
+  WriteBytes(ArchivePath(2), "planted");
+  PlatFailNth(kOpDelete, kArchiveCount);  // the last archive's deletion
+  EXPECT_EQ(PrepareInstall(), kStaleArchiveKept);
+  EXPECT_FALSE(fs::exists(ExtractorPath()));
+  EXPECT_EQ(ReadBytes(ArchivePath(2)), "planted");
+}
+
+struct RunCase {
+  const char* label;
+  bool startable;  // a program that leaves the archives and ends with 1, or no program at all
+};
+
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.label; }
+
+class ExtractorRun : public InstallTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(ExtractorRun, FailingExtractorGives9AndNothingIsExtracted) {
+  PrepareProduct(true);
+  UsePayload(GetParam().startable ? testing_support::StandInExtractor(Src(), 1) : std::string("not a program\n"));
+  EXPECT_EQ(PrepareInstall(), kExtractorFailed);
+  EXPECT_FALSE(fs::exists(ExtractorPath()));
+  EXPECT_TRUE(Listing(target_).empty());
+  EXPECT_EQ(gWorkspace.recordCount, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Install, ExtractorRun,
+                         ::testing::Values(RunCase{"ExitCode1", true}, RunCase{"CannotStart", false}),
+                         [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.label; });
 
 TEST_F(InstallTest, ExtractorLeavingNothingGives101) {
   PrepareProduct(true);
@@ -262,6 +298,7 @@ TEST_F(InstallTest, EarlierInstallationInTheFolderIsRemovedFirst) {
   WriteBytes(target_ + "/README.TXT", "changed by the user");
   gWorkspace.folderRecordIndex = -1;
   ASSERT_EQ(FindRecordByFolder(), 1);
+  ScanRecord(gWorkspace.folderRecordIndex);
   ASSERT_EQ(gWorkspace.modifiedCount, 1u);
   UsePayload(kDoNothing);
   ASSERT_EQ(PrepareInstall(), kPrepared);  // the folder was emptied, modified file included

@@ -1,8 +1,9 @@
 // A stand-in for the self-extracting archive program, for tests that install
 // from prepared archives. Its own image may end in a line
-// "<tag>copy-from:FOLDER": then it copies the three archives from FOLDER into
-// the TMP folder, as the real program would leave them. Otherwise it does
-// nothing. Portable C++, so that it is a native program everywhere.
+// "<tag>EXITCODE:FOLDER": then it copies the three archives from FOLDER (if
+// one is named) into the TMP folder, as the real program would leave them, and
+// ends with EXITCODE. Otherwise it does nothing. Portable C++, so that it is a
+// native program everywhere.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,12 +38,16 @@ int main(int, char** argv) {
   const size_t at = image.rfind(tag);
   if (at == std::string::npos) return 0;
   const size_t start = at + tag.size();
-  const std::string folder = image.substr(start, image.find('\n', start) - start);
+  const std::string line = image.substr(start, image.find('\n', start) - start);
+  const size_t colon = line.find(':');
+  const int exitCode = std::atoi(line.c_str());
+  const std::string folder = colon == std::string::npos ? std::string() : line.substr(colon + 1);
+  if (folder.empty()) return exitCode;
   const char* tmp = std::getenv("TMP");
   int failures = 0;
   for (const char* name : {"VXHAROP0.TMP", "VXHAROP1.TMP", "VXHAROP2.TMP"}) {
     const std::string bytes = ReadAll((folder + "/" + name).c_str());
     if (!WriteAll(std::string(tmp ? tmp : ".") + "/" + name, bytes)) ++failures;
   }
-  return failures == 0 ? 0 : 1;
+  return failures == 0 ? exitCode : 1;
 }

@@ -4,4 +4,4 @@
 
 #include <string>
 
-inline std::string StandInTag() { return std::string("\n#VXR4-STAND-IN") + " copy-from:"; }
+inline std::string StandInTag() { return std::string("\n#VXR4-STAND-IN") + " run:"; }

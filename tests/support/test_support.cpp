@@ -13,6 +13,14 @@
 
 namespace testing_support {
 
+std::string ScratchFolder::operator/(const std::string& name) const {
+  std::string path = path_ + kPathSeparator + name;
+  for (size_t i = path_.size(); i < path.size(); ++i) {
+    if (path[i] == '/') path[i] = kPathSeparator;
+  }
+  return path;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -26,6 +34,15 @@ std::string ReadFile(const std::string& path) {
 }
 
 void MakeFolder(const std::string& path) { std::filesystem::create_directories(path); }
+
+const char* NotOwnName(NotOwn how) {
+  switch (how) {
+    case NotOwn::kGroupWritable: return "GroupWritable";
+    case NotOwn::kOtherWritable: return "OtherWritable";
+    case NotOwn::kOtherOwner: return "OtherOwner";
+  }
+  return "";
+}
 
 std::string StoredList(const std::string& text) {
   uint32_t sum = Checksum32(reinterpret_cast<const unsigned char*>(text.data()), (uint32_t)text.size());
@@ -43,9 +60,9 @@ std::string PayloadBlock(const std::string& program, unsigned char flag, uint32_
   return block + program;
 }
 
-std::string StandInExtractor(const std::string& copyFrom) {
+std::string StandInExtractor(const std::string& copyFrom, int exitCode) {
   std::string program = ReadFile(VXR4_STAND_IN_EXTRACTOR);
-  if (!copyFrom.empty()) program += StandInTag() + copyFrom + "\n";
+  if (!copyFrom.empty() || exitCode != 0) program += StandInTag() + std::to_string(exitCode) + ":" + copyFrom + "\n";
   return program;
 }
 
@@ -70,7 +87,7 @@ bool StartWith(const std::string& temp) {
   PlatResetFaults();
   SetEnv("TEMP", temp.c_str());
   SetEnv("TMP", temp.c_str());
-  std::string programFiles = temp + "/pf";
+  std::string programFiles = temp + kPathSeparator + "pf";
   SetEnv("ProgramFiles", programFiles.c_str());
   return RunStartUp();
 }

@@ -17,7 +17,9 @@ class ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
   const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // The path of `name` inside, every '/' in it written as the program writes
+  // separators.
+  std::string operator/(const std::string& name) const;
 
  private:
   std::string path_;
@@ -27,6 +29,23 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);  // empty when it cannot be read
 bool FileExists(const std::string& path);
 void MakeFolder(const std::string& path);
+
+// Ways a file in a shared folder is not the user's own.
+enum class NotOwn { kGroupWritable, kOtherWritable, kOtherOwner };
+const char* NotOwnName(NotOwn how);
+// Makes the file so; false when the test cannot (another owner needs root).
+bool MakeNotOwn(const std::string& path, NotOwn how);
+// A user id without an account, for files "planted by another user".
+constexpr unsigned kOtherUid = 61001;
+
+// What the platform stands in for unset variables, given HOME and
+// XDG_STATE_HOME: the private TEMP folder ("" where there is none) and the
+// ProgramFiles folder.
+struct NativeDefaults {
+  std::string privateTemp;
+  std::string programFiles;
+};
+NativeDefaults ExpectedDefaults(const std::string& home, const std::string& stateHome);
 
 // Sets or (with null) unsets an environment variable.
 void SetEnv(const char* name, const char* value);
@@ -68,9 +87,9 @@ std::string StoredList(const std::string& text);
 std::string PayloadBlock(const std::string& program, unsigned char flag = 0, uint32_t sumDelta = 0);
 
 // A native program that stands in for the self-extracting archive program:
-// it copies the three archives from `copyFrom` into the TMP folder, or with
-// no folder does nothing.
-std::string StandInExtractor(const std::string& copyFrom = std::string());
+// it copies the three archives from `copyFrom` into the TMP folder (with no
+// folder it copies nothing), then ends with `exitCode`.
+std::string StandInExtractor(const std::string& copyFrom = std::string(), int exitCode = 0);
 
 // What a save must store: the present records of the table, in order, cut to fit.
 std::string PresentListText();

@@ -34,6 +34,19 @@ bool FileExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+NativeDefaults ExpectedDefaults(const std::string& home, const std::string& stateHome) {
+  return {stateHome + "/tarn", geteuid() == 0 ? "/opt" : home + "/.local/opt"};
+}
+
+bool MakeNotOwn(const std::string& path, NotOwn how) {
+  switch (how) {
+    case NotOwn::kGroupWritable: return chmod(path.c_str(), 0620) == 0;
+    case NotOwn::kOtherWritable: return chmod(path.c_str(), 0602) == 0;
+    case NotOwn::kOtherOwner: return geteuid() == 0 && lchown(path.c_str(), kOtherUid, kOtherUid) == 0;
+  }
+  return false;
+}
+
 void SetEnv(const char* name, const char* value) {
   if (value) {
     setenv(name, value, 1);

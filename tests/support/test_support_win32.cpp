@@ -46,6 +46,12 @@ ScratchFolder::~ScratchFolder() {
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+NativeDefaults ExpectedDefaults(const std::string&, const std::string&) { return {"", "C:\\Program Files"}; }
+
+// Ownership in shared folders is a POSIX concern: Windows gives every user a
+// TEMP folder of their own.
+bool MakeNotOwn(const std::string&, NotOwn) { return false; }
+
 // The system's environment, which the platform layer reads; the C runtime's
 // copy would drop a variable set to the empty text.
 void SetEnv(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }

@@ -1,11 +1,10 @@
 // The self-extracting archive program: leaves the three ComponentArchives of
 // the ZIP archive appended to its own image in the TMP folder. Exit code 0
 // when all three were written.
-#include <minizip/unzip.h>
-
 #include <cstdlib>
 #include <cstring>
 
+#include "appended_zip.h"
 #include "sfx_platform.h"
 
 namespace {
@@ -70,7 +69,7 @@ int ExtractMember(unzFile zip, const char* name, const char* folder) {
 }  // namespace
 
 int main() {
-  unzFile zip = unzOpen64(SfxOwnImagePath());
+  unzFile zip = OpenAppendedZip(SfxOwnImagePath());
   if (zip == nullptr) return 1;
   const char* folder = TmpFolder();
   int failures = 0;
