@@ -1,10 +1,11 @@
-// Windows answers for what the environment leaves unset.
+// Windows answers for what the environment leaves unset: the system's own
+// conventions, with nothing made up.
 #include "platform.h"
 
 const char* PlatDefaultProgramFiles() { return "C:\\Program Files"; }
 
-// TEMP and TMP both unset stay empty, as the installer has always taken them.
+// Both stay empty, and an install then reports the TEMP folder missing.
 const char* PlatPrivateTempFolder() { return nullptr; }
 
-// "~" is a name like any other.
+// "~" is an ordinary name here.
 const char* PlatHomeFolder() { return nullptr; }

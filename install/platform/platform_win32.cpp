@@ -167,6 +167,7 @@ int PlatSetDosDateTime(PlatFile* file, uint16_t date, uint16_t time) {
 
 bool PlatExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+// A link is deleted itself, never what it points to.
 int PlatDelete(const char* path) {
   if (PlatInjectedFault(kOpDelete)) return kPlatNotDeleted;
   if (DeleteFileA(path)) return kPlatDeleted;
@@ -249,12 +250,12 @@ int PlatRunAndWait(const char* program) {
                       &process)) {
     return -1;
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
-  bool ended = GetExitCodeProcess(process.hProcess, &code) != FALSE;
+  bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+               GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return ended ? static_cast<int>(code) : -1;
+  return ended ? (int)code : -1;
 }
 
 void* PlatAllocZeroed(size_t size) {

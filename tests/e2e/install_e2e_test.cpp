@@ -224,7 +224,7 @@ class FailureTest : public WizardE2E, public ::testing::WithParamInterface<Failu
   std::vector<std::string> PayloadArgs(Payload payload) const {
     if (payload == Payload::kBuiltIn) return {};
     const uint32_t sumDelta = payload == Payload::kDamaged ? 1 : 0;
-    WriteFile(Path("payload.bin"), testing_support::PayloadBlock("#!/bin/sh\nexit 0\n", 0, sumDelta));
+    WriteFile(Path("payload.bin"), testing_support::PayloadBlock(testing_support::StandInExtractor(), 0, sumDelta));
     return {"--payload", Path("payload.bin")};
   }
 };

@@ -140,7 +140,9 @@ TEST_P(ExtractorFolder, LeavesTheThreeArchivesExactlyAsBuilt) {
     Bytes built = ReadFile(fs::path(VXR4_ARCHIVE_DIR) / name);
     ASSERT_FALSE(built.empty()) << name;
     EXPECT_EQ(ReadFile(tmp.path() / name), built) << name;
-    EXPECT_TRUE(testing_support::OwnerOnlyRights((tmp.path() / name).string())) << name;
+    if (testing_support::KeepsRights()) {
+      EXPECT_TRUE(testing_support::OwnerOnlyRights((tmp.path() / name).string())) << name;
+    }
   }
 }
 
@@ -170,10 +172,10 @@ TEST_P(ExtractorPlanted, NeverWritesThroughAPlantedName) {
       break;
     case Planted::LinkToFile:
       WriteFile(victim, mine, fs::perms::owner_read | fs::perms::owner_write);
-      fs::create_symlink(victim, planted);
+      if (!testing_support::MakeLink(victim.string(), planted.string())) GTEST_SKIP() << "no links here";
       break;
     case Planted::DanglingLink:
-      fs::create_symlink(victim, planted);
+      if (!testing_support::MakeLink(victim.string(), planted.string())) GTEST_SKIP() << "no links here";
       break;
   }
 
@@ -182,7 +184,7 @@ TEST_P(ExtractorPlanted, NeverWritesThroughAPlantedName) {
   if (GetParam() == Planted::File) {
     EXPECT_EQ(ReadFile(planted), mine);
   } else {
-    EXPECT_TRUE(fs::is_symlink(planted));
+    EXPECT_TRUE(testing_support::IsLink(planted.string()));
     EXPECT_EQ(fs::exists(victim), GetParam() == Planted::LinkToFile);
     if (GetParam() == Planted::LinkToFile) {
       EXPECT_EQ(ReadFile(victim), mine);
@@ -200,24 +202,13 @@ INSTANTIATE_TEST_SUITE_P(, ExtractorPlanted,
 
 // ---- The extractor with any ZIP archive that maintained tools write.
 
-struct ZipToolCase {
-  const char* label;
-  const char* command;  // run in the archives' folder; $OUT is the ZIP to write
-};
+class ExtractorZipTool : public ::testing::TestWithParam<const char*> {};
 
-class ExtractorZipTool : public ::testing::TestWithParam<ZipToolCase> {};
-
+// Each ZIP archive was made by another tool at build time (tool_zips.sh).
 TEST_P(ExtractorZipTool, ExtractsTheThreeArchivesFromTheToolsZip) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the ZIP tools are programs of the build machine";
-#endif
   ScratchFolder work, tmp;
-  fs::path zip = work.path() / "archives.zip";
-  std::string command = std::string("cd '") + VXR4_ARCHIVE_DIR + "' && export OUT='" + zip.string() + "' && { " +
-                        GetParam().command + "; } >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
   Bytes program = ReadFile(VXR4_SFX_STUB);
-  Bytes archive = ReadFile(zip);
+  Bytes archive = ReadFile(fs::path(VXR4_TOOL_ZIPS) / (std::string(GetParam()) + ".zip"));
   ASSERT_FALSE(program.empty());
   ASSERT_FALSE(archive.empty());
   program.insert(program.end(), archive.begin(), archive.end());
@@ -232,30 +223,11 @@ TEST_P(ExtractorZipTool, ExtractsTheThreeArchivesFromTheToolsZip) {
   }
 }
 
-#define ARCHIVES "VXHAROP0.TMP VXHAROP1.TMP VXHAROP2.TMP"
-#define PYTHON_ZIP(options) \
-  "python3 -c \"import zipfile, os\n" \
-  "with zipfile.ZipFile(os.environ['OUT'], 'w', zipfile.ZIP_DEFLATED) as z:\n" \
-  "  for n in '" ARCHIVES "'.split():\n" \
-  "    z.write(n, n, " options ")\""
-
 INSTANTIATE_TEST_SUITE_P(, ExtractorZipTool,
-    ::testing::Values(
-        ZipToolCase{"InfoZipDeflated", "zip -q -9 \"$OUT\" " ARCHIVES},
-        ZipToolCase{"InfoZipStored", "zip -q -0 \"$OUT\" " ARCHIVES},
-        ZipToolCase{"InfoZipDataDescriptors", "zip -q - " ARCHIVES " > \"$OUT\""},
-        ZipToolCase{"InfoZipComment", "echo 'the product' | zip -q -z \"$OUT\" " ARCHIVES},
-        ZipToolCase{"InfoZipZip64", "zip -q -fz \"$OUT\" " ARCHIVES},
-        ZipToolCase{"PythonDeflated", PYTHON_ZIP("zipfile.ZIP_DEFLATED")},
-        ZipToolCase{"PythonStored", PYTHON_ZIP("zipfile.ZIP_STORED")},
-        ZipToolCase{"PythonZip64",
-                    "python3 -c \"import zipfile, os\n"
-                    "with zipfile.ZipFile(os.environ['OUT'], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                    "  for n in '" ARCHIVES "'.split():\n"
-                    "    with open(n, 'rb') as f, z.open(n, 'w', force_zip64=True) as o: o.write(f.read())\""},
-        ZipToolCase{"SevenZipDeflate", "7z a -bd -tzip -mx=9 \"$OUT\" " ARCHIVES},
-        ZipToolCase{"SevenZipStored", "7z a -bd -tzip -mx=0 \"$OUT\" " ARCHIVES}),
-    [](const auto& info) { return std::string(info.param.label); });
+                         ::testing::Values("InfoZipDeflated", "InfoZipStored", "InfoZipDataDescriptors",
+                                           "InfoZipComment", "InfoZipZip64", "PythonDeflated", "PythonStored",
+                                           "PythonZip64", "SevenZipDeflate", "SevenZipStored"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // ---- The ComponentArchives.
 

@@ -119,19 +119,17 @@ TEST_P(ForeignListTest, CountsAsAbsent) {
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignListTest, ::testing::Values(NotOwn::kOtherWritable, NotOwn::kOtherOwner),
                          [](const ::testing::TestParamInfo<NotOwn>& info) { return NotOwnName(info.param); });
 
-#ifndef _WIN32  // links need a privilege on Windows
 // A dangling link in the new file's place is removed, not written through.
 TEST_F(InstallListTest, DanglingLinkAsTheNewFileIsRemoved) {
   MakeFolder(temp / "Work");
   AppendRecordFor(temp / "Work");
   const std::string text = ListText();
-  ASSERT_EQ(symlink((temp / "elsewhere").c_str(), (temp / kInstallListNewName).c_str()), 0);
+  if (!MakeLink(temp / "elsewhere", temp / kInstallListNewName)) GTEST_SKIP() << "no links here";
   ASSERT_EQ(SaveInstallList(), 0);
   EXPECT_EQ(ReadFile(ListPath()), StoredList(text));
   EXPECT_FALSE(FileExists(temp / "elsewhere"));
   EXPECT_FALSE(FileExists(temp / kInstallListNewName));
 }
-#endif
 
 TEST_F(InstallListTest, PipeInPlaceOfTheListIsIgnoredWithoutBlocking) {
   const std::string folder = PlantPipe(temp.path(), kInstallListName);

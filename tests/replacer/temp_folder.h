@@ -27,7 +27,8 @@ class TempFolderTest : public testing::Test {
     std::random_device random;
     for (int tries = 0; tries < 100 && dir_.empty(); ++tries) {
       const std::filesystem::path candidate = base / ("replacer-test-" + std::to_string(random()));
-      if (std::filesystem::create_directory(candidate)) dir_ = candidate.string();
+      std::error_code failed;
+      if (std::filesystem::create_directory(candidate, failed)) dir_ = candidate.string();
     }
     ASSERT_FALSE(dir_.empty());
   }

@@ -104,7 +104,7 @@ TEST_F(ExtractArchiveTest, ArchiveThatCannotBeOpenedAdds101) {
 
   // A link planted in TMP is not followed.
   WriteBytes(root_ + "/planted", std::string("A.TXT 16235 3 <abc"));
-  fs::create_symlink(root_ + "/planted", ArchivePath(1));
+  if (!testing_support::MakeLink(root_ + "/planted", ArchivePath(1))) GTEST_SKIP() << "no links here";
   gWorkspace.extractionErrorCount = 0;
   ExtractArchive(kArchiveNames[1], 1);
   EXPECT_EQ(gWorkspace.extractionErrorCount, kArchiveNotOpened);
@@ -168,11 +168,11 @@ TEST_F(ExtractArchiveTest, StampsLocalDate0321KeepingTheSeconds) {
 TEST_F(ExtractArchiveTest, ExistingFileIsDeletedBeforeCreation) {
   // A link at the output path is removed, not written through.
   WriteBytes(root_ + "/outside.txt", "keep");
-  fs::create_symlink(root_ + "/outside.txt", target_ + "/A.TXT");
+  if (!testing_support::MakeLink(root_ + "/outside.txt", target_ + "/A.TXT")) GTEST_SKIP() << "no links here";
   WriteArchive(0, "A.TXT 16235 3 ", "abc");
   ExtractArchive(kArchiveNames[0], 0);
   EXPECT_EQ(gWorkspace.extractionErrorCount, kArchiveExtracted);
-  EXPECT_FALSE(fs::is_symlink(target_ + "/A.TXT"));
+  EXPECT_FALSE(testing_support::IsLink(target_ + "/A.TXT"));
   EXPECT_EQ(ReadBytes(target_ + "/A.TXT"), "abc");
   EXPECT_EQ(ReadBytes(root_ + "/outside.txt"), "keep");
 }
@@ -239,12 +239,13 @@ class MarkerPaths : public SetupFixture, public ::testing::WithParamInterface<Ma
  protected:
   void SetUp() override {
     SetupFixture::SetUp();
-    ASSERT_EQ(chdir(root_.c_str()), 0);
+    fs::current_path(root_);
   }
   void TearDown() override {
-    ASSERT_EQ(chdir("/"), 0);
+    fs::current_path(before_);
     SetupFixture::TearDown();
   }
+  const fs::path before_ = fs::current_path();
 };
 
 TEST_P(MarkerPaths, PatchOrRefuse) {
@@ -276,9 +277,9 @@ TEST_P(MarkerPaths, PatchOrRefuse) {
 INSTANTIATE_TEST_SUITE_P(
     Extract, MarkerPaths,
     ::testing::Values(MarkerCase{"Patched", "target", "VXR4.EXE", true, kArchiveExtracted},
-                      MarkerCase{"FolderEndingInVxNoMarker", "D:\\VX", "1.EXE", false, kMarkerMissing},
-                      MarkerCase{"FolderEndingInVxPatched", "D:\\VX", "1.EXE", true, kArchiveExtracted},
-                      MarkerCase{"OtherFolderNotTested", "D:\\VY", "1.EXE", false, kArchiveExtracted},
+                      MarkerCase{"FolderEndingInVxNoMarker", "DD\\VX", "1.EXE", false, kMarkerMissing},
+                      MarkerCase{"FolderEndingInVxPatched", "DD\\VX", "1.EXE", true, kArchiveExtracted},
+                      MarkerCase{"OtherFolderNotTested", "DD\\VY", "1.EXE", false, kArchiveExtracted},
                       MarkerCase{"LowerCaseNotTested", "target", "VXR4.exe", false, kArchiveExtracted},
                       MarkerCase{"ThreeCharFolder", "abc", "VXR4.EXE", true, kMarkerFolderLength},
                       MarkerCase{"ThreeCharFolderNoExe", "abc", "A.TXT", false, kArchiveExtracted}),

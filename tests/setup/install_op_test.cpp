@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string kDoNothing = "#!/bin/sh\nexit 0\n";
+const std::string kDoNothing = testing_support::StandInExtractor();
 
 class InstallTest : public SetupFixture {
  protected:
@@ -21,7 +21,7 @@ class InstallTest : public SetupFixture {
   // A stand-in extractor that copies the archives prepared in Src() into $TMP.
   void UseCopyingExtractor() {
     fs::create_directory(Src());
-    UsePayload("#!/bin/sh\ncp \"" + Src() + "\"/VXHAROP*.TMP \"$TMP\"/\n");
+    UsePayload(testing_support::StandInExtractor(Src()));
   }
 
   void PrepareProduct(bool withMarker) {
@@ -177,7 +177,9 @@ TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
   UsePayload(kDoNothing);
   switch (GetParam()) {
     case kOldFile: WriteBytes(ExtractorPath(), "old"); break;
-    case kDanglingLink: fs::create_symlink(root_ + "/elsewhere", ExtractorPath()); break;
+    case kDanglingLink:
+      if (!testing_support::MakeLink(root_ + "/elsewhere", ExtractorPath())) GTEST_SKIP() << "no links here";
+      break;
     case kWriteFails: PlatFailNth(kOpWrite, 5); break;
     case kCloseFails: PlatFailNth(kOpClose, 1); break;
   }
@@ -185,9 +187,11 @@ TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
   EXPECT_FALSE(fs::exists(root_ + "/elsewhere"));
   if (GetParam() == kOldFile || GetParam() == kDanglingLink) {
     ASSERT_EQ(result, kPrepared);
-    EXPECT_FALSE(fs::is_symlink(ExtractorPath()));
+    EXPECT_FALSE(testing_support::IsLink(ExtractorPath()));
     EXPECT_EQ(ReadBytes(ExtractorPath()), kDoNothing);
-    EXPECT_EQ(fs::status(ExtractorPath()).permissions() & fs::perms::all, fs::perms::owner_all);
+    if (testing_support::KeepsRights()) {
+      EXPECT_TRUE(testing_support::OwnerOnlyRights(ExtractorPath(), true));
+    }
     return;
   }
   EXPECT_EQ(result, kExtractorNotWritten);
@@ -239,7 +243,7 @@ TEST_F(InstallTest, ArchiveThatCannotBeDeletedBeforehandGives8) {
 
 struct RunCase {
   const char* label;
-  const char* program;
+  bool startable;  // a program that leaves the archives and ends with 1, or no program at all
 };
 
 void PrintTo(const RunCase& c, std::ostream* out) { *out << c.label; }
@@ -248,7 +252,7 @@ class ExtractorRun : public InstallTest, public ::testing::WithParamInterface<Ru
 
 TEST_P(ExtractorRun, FailingExtractorGives9AndNothingIsExtracted) {
   PrepareProduct(true);
-  UsePayload(std::string(GetParam().program) + "cp \"" + Src() + "\"/VXHAROP*.TMP \"$TMP\"/\nexit 1\n");
+  UsePayload(GetParam().startable ? testing_support::StandInExtractor(Src(), 1) : std::string("not a program\n"));
   EXPECT_EQ(PrepareInstall(), kExtractorFailed);
   EXPECT_FALSE(fs::exists(ExtractorPath()));
   EXPECT_TRUE(Listing(target_).empty());
@@ -256,8 +260,7 @@ TEST_P(ExtractorRun, FailingExtractorGives9AndNothingIsExtracted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Install, ExtractorRun,
-                         ::testing::Values(RunCase{"ExitCode1", "#!/bin/sh\n"},
-                                           RunCase{"CannotStart", "not a program\n"}),
+                         ::testing::Values(RunCase{"ExitCode1", true}, RunCase{"CannotStart", false}),
                          [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.label; });
 
 TEST_F(InstallTest, ExtractorLeavingNothingGives101) {

@@ -9,8 +9,17 @@
 #include "records/install_list.h"
 #include "records/startup.h"
 #include "records/workspace.h"
+#include "stand_in_tag.h"
 
 namespace testing_support {
+
+std::string ScratchFolder::operator/(const std::string& name) const {
+  std::string path = path_ + kPathSeparator + name;
+  for (size_t i = path_.size(); i < path.size(); ++i) {
+    if (path[i] == '/') path[i] = kPathSeparator;
+  }
+  return path;
+}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -51,6 +60,12 @@ std::string PayloadBlock(const std::string& program, unsigned char flag, uint32_
   return block + program;
 }
 
+std::string StandInExtractor(const std::string& copyFrom, int exitCode) {
+  std::string program = ReadFile(VXR4_STAND_IN_EXTRACTOR);
+  if (!copyFrom.empty() || exitCode != 0) program += StandInTag() + std::to_string(exitCode) + ":" + copyFrom + "\n";
+  return program;
+}
+
 std::string PresentListText() {
   const Workspace& w = gWorkspace;
   std::string text;
@@ -72,7 +87,7 @@ bool StartWith(const std::string& temp) {
   PlatResetFaults();
   SetEnv("TEMP", temp.c_str());
   SetEnv("TMP", temp.c_str());
-  std::string programFiles = temp + "/pf";
+  std::string programFiles = temp + kPathSeparator + "pf";
   SetEnv("ProgramFiles", programFiles.c_str());
   return RunStartUp();
 }

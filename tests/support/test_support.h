@@ -17,7 +17,9 @@ class ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
   const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // The path of `name` inside, every '/' in it written as the program writes
+  // separators.
+  std::string operator/(const std::string& name) const;
 
  private:
   std::string path_;
@@ -36,6 +38,15 @@ bool MakeNotOwn(const std::string& path, NotOwn how);
 // A user id without an account, for files "planted by another user".
 constexpr unsigned kOtherUid = 61001;
 
+// What the platform stands in for unset variables, given HOME and
+// XDG_STATE_HOME: the private TEMP folder ("" where there is none) and the
+// ProgramFiles folder.
+struct NativeDefaults {
+  std::string privateTemp;
+  std::string programFiles;
+};
+NativeDefaults ExpectedDefaults(const std::string& home, const std::string& stateHome);
+
 // Sets or (with null) unsets an environment variable.
 void SetEnv(const char* name, const char* value);
 
@@ -47,8 +58,17 @@ uint16_t DosDateOf(const std::string& path);
 struct tm LocalWriteTime(const std::string& path);
 struct tm UtcWriteTime(const std::string& path);
 
-// The file's rights are the owner's alone, and the owner may read and write.
-bool OwnerOnlyRights(const std::string& path);
+// The file's rights are the owner's alone: on POSIX exactly reading and
+// writing (and running, for a program), on Windows everything.
+bool OwnerOnlyRights(const std::string& path, bool program = false);
+// Whether the file system keeps the rights a program gives a new file (Wine
+// keeps no access lists; a Windows program cannot see rights there).
+bool KeepsRights();
+
+// Makes `link` a symbolic link to `target`; false where the system cannot
+// (Wine makes none for a Windows program). IsLink looks at the name itself.
+bool MakeLink(const std::string& target, const std::string& link);
+bool IsLink(const std::string& path);
 
 // Makes `zone` (POSIX form, such as "VXT-5") the local time zone, which lies
 // `minutesEast` of UTC. Windows takes the zone from TZ when the program
@@ -65,6 +85,11 @@ std::string StoredList(const std::string& text);
 
 // An ExtractorPayload block around `program`; flag and checksum can be spoilt.
 std::string PayloadBlock(const std::string& program, unsigned char flag = 0, uint32_t sumDelta = 0);
+
+// A native program that stands in for the self-extracting archive program:
+// it copies the three archives from `copyFrom` into the TMP folder (with no
+// folder it copies nothing), then ends with `exitCode`.
+std::string StandInExtractor(const std::string& copyFrom = std::string(), int exitCode = 0);
 
 // What a save must store: the present records of the table, in order, cut to fit.
 std::string PresentListText();

@@ -34,6 +34,10 @@ bool FileExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+NativeDefaults ExpectedDefaults(const std::string& home, const std::string& stateHome) {
+  return {stateHome + "/tarn", geteuid() == 0 ? "/opt" : home + "/.local/opt"};
+}
+
 bool MakeNotOwn(const std::string& path, NotOwn how) {
   switch (how) {
     case NotOwn::kGroupWritable: return chmod(path.c_str(), 0620) == 0;
@@ -93,9 +97,20 @@ struct tm WriteTime(const std::string& path, bool local) {
 struct tm LocalWriteTime(const std::string& path) { return WriteTime(path, true); }
 struct tm UtcWriteTime(const std::string& path) { return WriteTime(path, false); }
 
-bool OwnerOnlyRights(const std::string& path) {
+bool OwnerOnlyRights(const std::string& path, bool program) {
   struct stat info;
-  return stat(path.c_str(), &info) == 0 && (info.st_mode & 077) == 0 && (info.st_mode & 0600) == 0600;
+  return stat(path.c_str(), &info) == 0 && (info.st_mode & 0777) == (program ? 0700u : 0600u);
+}
+
+bool KeepsRights() { return true; }
+
+bool MakeLink(const std::string& target, const std::string& link) {
+  return symlink(target.c_str(), link.c_str()) == 0;
+}
+
+bool IsLink(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 bool UseTimeZone(const char* zone, int) {

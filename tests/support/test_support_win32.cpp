@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/owner_only_win32.h"
 #include "test_support.h"
 
 namespace testing_support {
@@ -45,11 +46,14 @@ ScratchFolder::~ScratchFolder() {
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// The system's environment, which the platform layer reads; the C runtime's
-// copy would drop a variable set to the empty text.
-// Ownership and group rights of the kind refused on POSIX have no counterpart here.
+NativeDefaults ExpectedDefaults(const std::string&, const std::string&) { return {"", "C:\\Program Files"}; }
+
+// Ownership in shared folders is a POSIX concern: Windows gives every user a
+// TEMP folder of their own.
 bool MakeNotOwn(const std::string&, NotOwn) { return false; }
 
+// The system's environment, which the platform layer reads; the C runtime's
+// copy would drop a variable set to the empty text.
 void SetEnv(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }
 
 void SetDosDate(const std::string& path, uint16_t date, int hour, int minute) {
@@ -102,7 +106,7 @@ struct tm LocalWriteTime(const std::string& path) { return WriteTime(path, true)
 struct tm UtcWriteTime(const std::string& path) { return WriteTime(path, false); }
 
 // One entry in a protected list: this user may do everything, nobody else anything.
-bool OwnerOnlyRights(const std::string& path) {
+bool OwnerOnlyRights(const std::string& path, bool) {
   PACL acl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
@@ -131,6 +135,34 @@ bool OwnerOnlyRights(const std::string& path) {
   }
   LocalFree(descriptor);
   return ownerOnly;
+}
+
+bool KeepsRights() {
+  static const bool keeps = [] {
+    ScratchFolder folder;
+    std::string probe = folder.path() + "\\probe";
+    OwnerOnly ownerOnly;
+    HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, MakeOwnerOnly(&ownerOnly), CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return OwnerOnlyRights(probe, false);
+  }();
+  return keeps;
+}
+
+bool MakeLink(const std::string& target, const std::string& link) {
+  DWORD folder = (GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                         GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES
+                     ? SYMBOLIC_LINK_FLAG_DIRECTORY
+                     : 0;
+  // Success is not taken on trust: Wine reports it and makes nothing.
+  return CreateSymbolicLinkA(link.c_str(), target.c_str(), folder) && IsLink(link);
+}
+
+bool IsLink(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 bool UseTimeZone(const char*, int minutesEast) {
