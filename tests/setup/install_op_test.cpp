@@ -106,7 +106,7 @@ struct WalkCase {
   const char* tail;       // appended to the root
   long failMakeDir;       // the nth folder creation fails; 0 none
   int result;
-  const char* textAfter;  // the target folder text afterwards, after the root
+  const char* textAfter;  // the target folder text afterwards, after the root; '|' for the separator put back
   std::vector<const char*> created;
   std::vector<const char*> absent;
 };
@@ -121,17 +121,19 @@ TEST_P(FolderWalk, CreatesOutermostFirst) {
   SetTarget(root_ + c.tail);
   PlatFailNth(kOpMakeDir, c.failMakeDir);
   EXPECT_EQ(PrepareInstall(), c.result);
-  EXPECT_STREQ(gWorkspace.targetFolder, (root_ + c.textAfter).c_str());
+  std::string textAfter = c.textAfter;
+  for (char& ch : textAfter) ch = ch == '|' ? kPathSeparator : ch;
+  EXPECT_EQ(gWorkspace.targetFolder, root_ + textAfter);
   for (const char* folder : c.created) EXPECT_TRUE(fs::is_directory(root_ + folder)) << folder;
   for (const char* folder : c.absent) EXPECT_FALSE(fs::exists(root_ + folder)) << folder;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Install, FolderWalk,
-    ::testing::Values(WalkCase{"MixedSeparators", "\\A/B\\C", 0, kPrepared, "/A/B/C", {"/A", "/A/B", "/A/B/C"}, {}},
-                      WalkCase{"TrailingSeparator", "/N/", 0, kPrepared, "/N/", {"/N"}, {}},
-                      WalkCase{"TrailingSeparatorTwoDeep", "/N/M/", 0, kPrepared, "/N/M/", {"/N", "/N/M"}, {}},
-                      WalkCase{"SecondCreationFails", "\\A/B", 2, kFolderNotCreated, "/A/B", {"/A"}, {"/A/B"}}),
+    ::testing::Values(WalkCase{"MixedSeparators", "\\A/B\\C", 0, kPrepared, "|A|B|C", {"/A", "/A/B", "/A/B/C"}, {}},
+                      WalkCase{"TrailingSeparator", "/N/", 0, kPrepared, "|N|", {"/N"}, {}},
+                      WalkCase{"TrailingSeparatorTwoDeep", "/N/M/", 0, kPrepared, "|N|M|", {"/N", "/N/M"}, {}},
+                      WalkCase{"SecondCreationFails", "\\A/B", 2, kFolderNotCreated, "|A|B", {"/A"}, {"/A/B"}}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.label; });
 
 // Paths built in the 200-byte path buffer, at the last length that fits and one more.

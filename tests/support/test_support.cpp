@@ -9,7 +9,6 @@
 #include "records/install_list.h"
 #include "records/startup.h"
 #include "records/workspace.h"
-#include "stand_in_tag.h"
 
 namespace testing_support {
 
@@ -58,12 +57,6 @@ std::string PayloadBlock(const std::string& program, unsigned char flag, uint32_
   std::string block(1, (char)flag);
   for (int i = 0; i < 4; ++i) block += (char)(sum >> (8 * i));
   return block + program;
-}
-
-std::string StandInExtractor(const std::string& copyFrom, int exitCode) {
-  std::string program = ReadFile(VXR4_STAND_IN_EXTRACTOR);
-  if (!copyFrom.empty() || exitCode != 0) program += StandInTag() + std::to_string(exitCode) + ":" + copyFrom + "\n";
-  return program;
 }
 
 std::string PresentListText() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/owner_only_win32.h"
+#include "stand_in_tag.h"
 #include "test_support.h"
 
 namespace testing_support {
@@ -45,6 +46,13 @@ ScratchFolder::~ScratchFolder() {
 }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A program of ours with its instructions appended: Windows runs no scripts.
+std::string StandInExtractor(const std::string& copyFrom, int exitCode) {
+  std::string program = ReadFile(VXR4_STAND_IN_EXTRACTOR);
+  if (!copyFrom.empty() || exitCode != 0) program += StandInTag() + std::to_string(exitCode) + ":" + copyFrom + "\n";
+  return program;
+}
 
 NativeDefaults ExpectedDefaults(const std::string&, const std::string&) { return {"", "C:\\Program Files"}; }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "../../install/platform/platform.h"
 #include "../../install/records/workspace.h"
 #include "../../install/wizard/form.h"
 #include "support/test_support.h"
@@ -28,14 +29,14 @@ INSTANTIATE_TEST_SUITE_P(
     Names, TrimDialogFileNameTest,
     ::testing::Values(TrimCase{"C:\\Tools\\VXR4", "C:\\Tools\\VXR4"},
                       TrimCase{"C:\\Tools\\VXR4\\VXR4", "C:\\Tools\\VXR4"},
-                      // This file system tells case apart: vxr4 is another folder.
-                      TrimCase{"C:\\Tools\\vxr4\\VXR4", "C:\\Tools\\vxr4\\VXR4"},
+                      // POSIX tells case apart: vxr4 is another folder. Windows does not.
+                      TrimCase{"C:\\Tools\\vxr4\\VXR4", kNamesIgnoreCase ? "C:\\Tools\\vxr4" : "C:\\Tools\\vxr4\\VXR4"},
                       TrimCase{"C:\\Tools\\VXR4\\VXR5", "C:\\Tools\\VXR4\\VXR5"},
                       TrimCase{"C:\\VXR4", "C:\\VXR4"},
                       TrimCase{"C:\\AB\\ABC", "C:\\AB\\ABC"},
                       TrimCase{"\\\\server\\share\\VXR4\\VXR4", "\\\\server\\share\\VXR4"},
                       TrimCase{"/home/me/VXR4/VXR4", "/home/me/VXR4"},
-                      TrimCase{"/home/me/VXR4/vxr4", "/home/me/VXR4/vxr4"},
+                      TrimCase{"/home/me/VXR4/vxr4", kNamesIgnoreCase ? "/home/me/VXR4" : "/home/me/VXR4/vxr4"},
                       TrimCase{"C:\\x@\\x`", "C:\\x@\\x`"},  // 0x40 and 0x60 differ in bit 5 only
                       TrimCase{"VXR4", "VXR4"},
                       TrimCase{"\\VXR4", "\\VXR4"},  // position 0 is no separator
