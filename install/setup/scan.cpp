@@ -16,14 +16,11 @@ bool InstalledFilePath(char* path, const char* name) {
 
 int32_t StatusOf(const FileEntry& entry) {
   char path[kPathSize];
-  if (!InstalledFilePath(path, entry.name)) return Missing;
-  PlatFile* file = PlatOpenRead(path);
-  if (file == nullptr) return Missing;
-  int64_t length = PlatFileLength(file);
-  uint16_t date, time;
-  PlatGetDosDateTime(file, &date, &time);
-  PlatClose(file);
-  return (date != entry.date || length != (int64_t)entry.size) ? Modified : Unchanged;
+  PlatFileInfo info;
+  if (!InstalledFilePath(path, entry.name) || PlatStat(path, &info) != 0) return Missing;
+  // What opening it for reading would refuse: a folder, a device, no right to read.
+  if (info.kind != kKindFile || !info.readable) return Missing;
+  return (info.date != entry.date || info.length != (int64_t)entry.size) ? Modified : Unchanged;
 }
 
 uint32_t SkipToken(const char* text, uint32_t p, uint32_t end) {

@@ -9,7 +9,7 @@
 int main() {
   try {
     forms::Application::Initialize();
-    gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize};
+    gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize, true};
     TForm1 form;
     forms::Application::Run(form);
   } catch (const std::exception& error) {

@@ -174,7 +174,7 @@ TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
   UsePayload(kDoNothing);
   switch (GetParam()) {
     case kOldFile: WriteBytes(ExtractorPath(), "old"); break;
-    case kWriteFails: PlatFailNth(kOpWrite, 5); break;
+    case kWriteFails: PlatFailNth(kOpWrite, 1); break;
     case kCloseFails: PlatFailNth(kOpClose, 1); break;
     case kPlantedLink: fs::create_symlink(root_ + "/elsewhere", ExtractorPath()); break;
   }
