@@ -110,4 +110,8 @@ void RequestClose();
 
 // Puts the Workspace back to its initial values, releasing what the earlier
 // run allocated. For tests and tools that run the engine more than once.
-void ResetWorkspace();
+// With `keepBlocks` the blocks are kept and handed out again, zeroed, to the
+// next run's allocations of the same sizes, which then neither reach the
+// platform nor its fault seam: for fuzz targets, which start thousands of
+// runs a second.
+void ResetWorkspace(bool keepBlocks = false);

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string listPath = kTemp + "/" + kInstallListName;
   Require(plat_files::WriteFile(listPath, fixChecksum ? StoredList(rest) : rest), "list written");
 
-  Require(StartWith(kTemp), "start-up");
+  Require(StartWith(kTemp, true), "start-up");
   Require(strlen(gWorkspace.targetFolder) < kTargetFolderSize, "target folder within its buffer");
   ScanEveryRecord();
 
