@@ -81,8 +81,12 @@ row_demo=$(ratio "$demo_install" "$demo_prepare" "$unzip_demo" "$unzip_demo_prep
 # the installer's 1,000,000-byte limit, named F0001.BIN on, in three archives.
 big=$work/big
 mkdir -p "$big/files"
-find /usr/lib/x86_64-linux-gnu /usr/bin -type f -size +8k -size -977k 2>/dev/null | LC_ALL=C sort | head -n 1511 |
-  awk -v to="$big/files" '{ printf "%s\0%s/F%04d.BIN\0", $0, to, NR }' | xargs -0 -n 2 cp
+n=0
+find /usr/lib/x86_64-linux-gnu /usr/bin -type f -size +8k -size -977k 2>/dev/null | LC_ALL=C sort | awk 'NR <= 1511' |
+  while IFS= read -r path; do
+    n=$((n + 1))
+    cp "$path" "$(printf '%s/F%04d.BIN' "$big/files" "$n")"
+  done
 big_count=$(find "$big/files" -type f | wc -l)
 big_bytes=$(du -sb "$big/files" | cut -f1)
 for index in 0 1 2; do
@@ -109,7 +113,7 @@ mkdir -p "$list/temp" "$list/empty" "$list/folders"
 awk -v folders="$list/folders" 'BEGIN {
   for (r = 0; r < 249; r++) {
     line = sprintf("A VXR4 DEMO 1.0E \"%s/R%03d\" ", folders, r)
-    for (f = 0; length(line) < 3280; f++) line = line sprintf("F%04d.TXT 16235 1000 ", f)
+    for (f = 0; length(line) + 21 <= 3286; f++) line = line sprintf("F%04d.TXT 16235 1000 ", f)
     printf "%s*\r\n", line
     system("mkdir -p " folders sprintf("/R%03d", r))
   }

@@ -17,8 +17,7 @@ inline uint32_t ScramblerStep(uint32_t s) {
   s ^= kListMask;
   s += 1;
   s <<= 1;
-  if (s & 0x10000u) s += 1;
-  return s;
+  return s + ((s >> 16) & 1);  // sets bit 0 when bit 16 is set; no branch to mispredict
 }
 
 }  // namespace
