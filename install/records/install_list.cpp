@@ -12,12 +12,13 @@ inline uint32_t ChecksumStep(uint32_t h, unsigned char b) {
   return h + h * 512 + (h >> 20);
 }
 
-// Advances the scrambler's state by one byte; its low 8 bits are the mask.
-inline uint32_t ScramblerStep(uint32_t s) {
-  s ^= kListMask;
-  s += 1;
-  s <<= 1;
-  return s + ((s >> 16) & 1);  // sets bit 0 when bit 16 is set; no branch to mispredict
+// Advances the scrambler's state by one byte; its low 8 bits are the byte's
+// mask. Only the low 16 bits of the state ever reach them: the mask and the
+// carry of the +1 act on them and upwards, and the shift's bit 16 comes back
+// as bit 0. So the step is a 16-bit xor, +1 and rotation, three cycles long.
+inline uint16_t ScramblerStep(uint16_t s) {
+  s = (uint16_t)((s ^ kListMask) + 1);
+  return (uint16_t)((s << 1) | (s >> 15));
 }
 
 }  // namespace
@@ -28,7 +29,7 @@ uint32_t Checksum32(const unsigned char* data, uint32_t length, uint32_t sum) {
 }
 
 void ListScrambler(unsigned char* buffer, uint32_t length, uint32_t seed) {
-  uint32_t s = seed;
+  uint16_t s = (uint16_t)seed;
   for (uint32_t i = 0; i < length; ++i) {
     s = ScramblerStep(s);
     buffer[i] ^= (unsigned char)(s & 0xFF);
@@ -36,7 +37,7 @@ void ListScrambler(unsigned char* buffer, uint32_t length, uint32_t seed) {
 }
 
 uint32_t UnscrambleAndSum(unsigned char* buffer, uint32_t length, uint32_t seed) {
-  uint32_t s = seed;
+  uint16_t s = (uint16_t)seed;
   uint32_t sum = kChecksumStart;
   for (uint32_t i = 0; i < length; ++i) {
     s = ScramblerStep(s);

@@ -19,8 +19,9 @@ constexpr unsigned kAllEntriesMask = kAttrHidden | kAttrSystem | kAttrFolder;  /
 template <typename Use>
 bool ForEachProgramChunk(Use use) {
   const ExtractorPayloadBlock& block = gExtractorPayload;
-  for (uint32_t at = kPayloadProgramOffset; at < block.size; at += kPayloadChunkSize) {
-    uint32_t length = block.size - at < kPayloadChunkSize ? block.size - at : kPayloadChunkSize;
+  uint32_t length;
+  for (uint32_t at = kPayloadProgramOffset; at < block.size; at += length) {
+    length = block.size - at < kPayloadChunkSize ? block.size - at : kPayloadChunkSize;
     bool used = use(block.data + at, length);
     if (block.inFile) PlatDoneWith(block.data + at, length);
     if (!used) return false;

@@ -170,18 +170,21 @@ enum ExtractorSetting { kOldFile, kWriteFails, kCloseFails, kPlantedLink };
 
 class ExtractorFile : public InstallTest, public ::testing::WithParamInterface<ExtractorSetting> {};
 
+// Longer than two chunks of the payload, so the write takes three calls.
+const std::string kLongProgram = kDoNothing + std::string(2 * kPayloadChunkSize + 100, '#');
+
 TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
-  UsePayload(kDoNothing);
+  UsePayload(kLongProgram);
   switch (GetParam()) {
     case kOldFile: WriteBytes(ExtractorPath(), "old"); break;
-    case kWriteFails: PlatFailNth(kOpWrite, 1); break;
+    case kWriteFails: PlatFailNth(kOpWrite, 2); break;  // a chunk past the first
     case kCloseFails: PlatFailNth(kOpClose, 1); break;
     case kPlantedLink: fs::create_symlink(root_ + "/elsewhere", ExtractorPath()); break;
   }
   int result = PrepareInstall();
   if (GetParam() == kOldFile) {
     ASSERT_EQ(result, kPrepared);
-    EXPECT_EQ(ReadBytes(ExtractorPath()), kDoNothing);
+    EXPECT_EQ(ReadBytes(ExtractorPath()), kLongProgram);
     EXPECT_EQ(fs::status(ExtractorPath()).permissions() & fs::perms::all, fs::perms::owner_all);
     return;
   }
