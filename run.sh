@@ -1,24 +1,30 @@
 #!/bin/bash
 # Sets up what is missing, builds, and opens the installer. Without a display
-# it drives a complete scripted install through install-driver instead.
+# it installs unattended into a scratch folder instead, lists the installed
+# files and runs the installed compiler.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
+install=build/install/wizard/install
 
 if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then
-  exec build/install/wizard/install
+  exec "$install"
 fi
 
-echo "No display can be opened: running a scripted install through install-driver instead."
+echo "No display can be opened: installing unattended instead."
 scratch=$(mktemp -d /tmp/vxr4-demo-XXXXXX)
 mkdir -p "$scratch/temp" "$scratch/programs"
 export TEMP="$scratch/temp" TMP="$scratch/temp" ProgramFiles="$scratch/programs"
-printf '%s\n' show "click Button3" show "click Button3" show "click Button3" show "click Button3" |
-  build/install/wizard/install-driver
+folder="$scratch/programs/tarn/VXR4"
+echo "\$ install --unattended"
+"$install" --unattended
 echo
-echo "Installed files in $scratch/programs/tarn/VXR4:"
-ls "$scratch/programs/tarn/VXR4"
+echo "\$ install --inspect"
+"$install" --inspect
 echo
-"$scratch/programs/tarn/VXR4/VXR4.EXE"
+echo "Installed files in $folder:"
+ls -C "$folder"
+echo
+"$folder/VXR4.EXE"

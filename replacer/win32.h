@@ -67,7 +67,8 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
                         LPCSTR directory, INT showCommand);
 
 // Stand-in only: joins arguments with single spaces, putting an argument that
-// is empty or holds white space (1 to 32) between double quotes.
+// is empty or holds white space (1 to 32) between double quotes. Gives the
+// empty line when any argument holds a double quote.
 std::string BuildCommandLine(const std::vector<std::string>& arguments);
 
 #endif

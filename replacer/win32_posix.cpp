@@ -19,6 +19,9 @@ extern char** environ;
 std::string BuildCommandLine(const std::vector<std::string>& arguments) {
   std::string line;
   for (const std::string& argument : arguments) {
+    // A quote cannot be carried: the split would hand the replacer other
+    // paths than it was given, so it gets none and changes nothing.
+    if (argument.find('"') != std::string::npos) return "";
     if (!line.empty()) line += ' ';
     bool quote = argument.empty();
     for (char c : argument)

@@ -7,6 +7,7 @@ packages=(
   libfltk1.3-dev libxcursor-dev libxinerama-dev libxft-dev libxfixes-dev libxrender-dev libfontconfig-dev
   libjpeg62-turbo-dev libminizip-dev zlib1g-dev musl-tools dpkg-dev
   xvfb xdotool x11-apps imagemagick
+  zip p7zip-full python3
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -84,7 +84,7 @@ bool PlatExists(const char* path) {
 }
 
 int PlatDelete(const char* path) {
-  if (InjectedFault(kOpDelete)) return -1;
+  if (InjectedFault(kOpDelete)) return kPlatNotDeleted;
   return BackendDelete(path);
 }
 

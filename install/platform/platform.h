@@ -1,19 +1,40 @@
 // Platform layer of `install`: the file, date, folder, environment and process
 // facilities the engine uses, and nothing more.
 //
-// Paths are 8-bit, zero-terminated and use backslash separators; a backend maps
-// them to its operating system's form only at the moment it calls it.
+// Paths are 8-bit and zero-terminated. '\' and '/' both separate names; the
+// program writes kPathSeparator, and a backend maps a path to its operating
+// system's form only at the moment it calls it.
 //
 // platform.cpp holds what every backend shares: the functions below are thin
 // wrappers that run the test seam (fault injection, open-stream count) and then
 // call the backend chosen at build time through platform_backend.h.
-// Backends: platform_posix.cpp, platform_memory.cpp (files in memory, for tests
-// and fuzzing), later platform_win32.cpp. Only a backend may call the
-// operating system.
+// Backends: platform_posix.cpp with environment_posix.cpp, platform_memory.cpp
+// (files in memory, for tests and fuzzing), later platform_win32.cpp. Only a
+// backend may call the operating system.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+// The separator the program adds, puts back and shows.
+// Windows: '\'. POSIX: '/'.
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
+
+// Whether the file system takes a-z and A-Z for the same letters in a name.
+// Windows: yes, so folder names are compared with a-z folded to upper case.
+// POSIX: no, names are compared byte for byte.
+#ifdef _WIN32
+constexpr bool kNamesIgnoreCase = true;
+#else
+constexpr bool kNamesIgnoreCase = false;
+#endif
+
+// Typed and stored text: both characters separate names on every platform.
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 struct PlatFile;  // a binary stream
 struct PlatFind;  // an open folder listing
@@ -24,6 +45,9 @@ enum : unsigned {
   kPlatExclusive = 2,  // create only; fail when the name already exists
   kPlatOwnerOnly = 4,  // rights for the owner alone
   kPlatSync = 8,       // PlatClose flushes the data to the disk first
+  // PlatOpenRead only. POSIX: refuse a file that is not the user's own, or that
+  // group or others may write (TEMP and TMP may be shared). Windows: no effect.
+  kPlatOwnFile = 16,
 };
 
 // Attribute bits of a listed entry and of a listing's mask.
@@ -74,7 +98,11 @@ int PlatStat(const char* path, PlatFileInfo* info);
 
 // Names.
 bool PlatExists(const char* path);  // a file or folder of that name exists
-int PlatDelete(const char* path);   // 0 when the file was deleted
+// Deletes the file, or the link itself: a link is never followed.
+int PlatDelete(const char* path);
+constexpr int kPlatDeleted = 0;
+constexpr int kPlatNothingToDelete = 1;  // no such name
+constexpr int kPlatNotDeleted = -1;      // there, but it could not be deleted
 int PlatMakeDir(const char* path);  // 0 when the folder was created (its parent must exist)
 int PlatRemoveDir(const char* path);  // 0 when the empty folder was removed
 int PlatRename(const char* from, const char* to);  // replaces `to`; 0 on success
@@ -92,6 +120,21 @@ void PlatDoneWith(const void* data, size_t size);
 // Environment: null when the variable is not set, "" when set but empty.
 const char* PlatGetEnv(const char* name);
 
+// What stands in for a variable that is not set. Each text lives as long as
+// the process. Each backend gives these itself; they have no fault point.
+// The ProgramFiles folder. Windows: "C:\Program Files". POSIX: $HOME/.local/opt,
+// or /opt for root.
+const char* PlatDefaultProgramFiles();
+// One private folder that lasts between runs, for TEMP and TMP both unset.
+// Windows: null (both stay empty). POSIX: ${XDG_STATE_HOME:-$HOME/.local/state}/tarn,
+// created with its missing parents, owner-only; null when it is a link, not a
+// folder, someone else's, or cannot be made. A folder given is also set as
+// TEMP and TMP for the programs started later, as Windows sets them for all.
+const char* PlatPrivateTempFolder();
+// The folder a typed leading "~" stands for. Windows: null ("~" is a name).
+// POSIX: $HOME, else the user's home from the account database; null if none.
+const char* PlatHomeFolder();
+
 // Folder listing. The pattern is a folder, a separator and a name pattern with
 // '*' and '?' ("*.*" matches every name). Entries whose hidden, system or
 // folder attribute is not in the mask are left out; "." and ".." are folders.
@@ -101,8 +144,8 @@ PlatFind* PlatFindFirst(const char* pattern, unsigned attributeMask, PlatFindDat
 int PlatFindNext(PlatFind* find, PlatFindData* out);
 void PlatFindClose(PlatFind* find);
 
-// Starts `program` with no arguments and waits until it has ended.
-// Gives 0 when it was started, -1 when it could not be.
+// Starts `program` with no arguments and waits until it has ended. Gives its
+// exit code, or -1 when it could not be started or did not end by itself.
 int PlatRunAndWait(const char* program);
 
 // Zero-filled memory, or null.

@@ -1,6 +1,7 @@
 // In-memory backend of the platform layer: a file system of folders and files
 // that lives in this process, starting with the folders "/" and "/tmp". It has
-// no links, no other users and no programs: PlatRunAndWait starts nothing.
+// no links, no other users (every file is one's own) and no programs:
+// PlatRunAndWait starts nothing. The home folder is "/home".
 // Paths are taken as POSIX paths after backslashes become '/'; a relative path
 // is taken from "/". For tests and fuzz targets, where it keeps runs fast and
 // apart from the machine's disk.
@@ -183,9 +184,10 @@ int BackendStat(const char* path, PlatFileInfo* info) {
 int BackendDelete(const char* path) {
   std::string normal = Normal(path);
   Node* node = Find(normal);
-  if (node == nullptr || node->folder) return -1;
+  if (node == nullptr) return kPlatNothingToDelete;
+  if (node->folder) return kPlatNotDeleted;
   Names().erase(normal);
-  return 0;
+  return kPlatDeleted;
 }
 
 int BackendMakeDir(const char* path) {
@@ -271,3 +273,17 @@ int BackendFindNext(PlatFind* find, PlatFindData* out) {
 void BackendFindClose(PlatFind* find) { delete find; }
 
 int BackendRunAndWait(const char*) { return -1; }
+
+const char* PlatHomeFolder() { return "/home"; }
+
+const char* PlatDefaultProgramFiles() { return "/home/.local/opt"; }
+
+const char* PlatPrivateTempFolder() {
+  static const char* const kFolders[] = {"/home", "/home/.local", "/home/.local/state", "/home/.local/state/tarn"};
+  for (const char* folder : kFolders) {
+    Node* node = Find(folder);
+    if (node == nullptr) BackendMakeDir(folder);
+    else if (!node->folder) return nullptr;
+  }
+  return kFolders[3];
+}

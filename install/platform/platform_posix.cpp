@@ -1,4 +1,5 @@
-// POSIX backend of the platform layer. Backslashes become '/' here and only here.
+// POSIX backend of the platform layer (environment_posix.cpp holds its defaults
+// for unset variables). Backslashes become '/' here and only here.
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -72,6 +73,10 @@ bool MayRead(const struct stat& info) {
   return (info.st_mode & S_IROTH) != 0;
 }
 
+bool IsOwnFile(const struct stat& info) {
+  return info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 // Reads entries until one passes the mask and the pattern.
 bool NextMatch(PlatFind* find, PlatFindData* out) {
   while (struct dirent* entry = readdir(find->dir)) {
@@ -99,7 +104,8 @@ BackendFile* BackendOpenRead(const char* path, unsigned flags) {
   int fd = open(Native(path).c_str(), oflags);
   if (fd < 0) return nullptr;
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, 0) != 0 ||
+      ((flags & kPlatOwnFile) && !IsOwnFile(info))) {
     close(fd);
     return nullptr;
   }
@@ -205,7 +211,10 @@ int BackendStat(const char* path, PlatFileInfo* info) {
   return 0;
 }
 
-int BackendDelete(const char* path) { return unlink(Native(path).c_str()) == 0 ? 0 : -1; }
+int BackendDelete(const char* path) {
+  if (unlink(Native(path).c_str()) == 0) return kPlatDeleted;
+  return errno == ENOENT || errno == ENOTDIR ? kPlatNothingToDelete : kPlatNotDeleted;
+}
 
 int BackendMakeDir(const char* path) { return mkdir(Native(path).c_str(), 0777) == 0 ? 0 : -1; }
 
@@ -276,5 +285,5 @@ int BackendRunAndWait(const char* program) {
   while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
-  return 0;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -53,7 +53,8 @@ void LoadInstallList() {
   if (JoinPath(path, sizeof path, kInstallListName, w.tempFolder) == nullptr) return;
   unsigned char* text = reinterpret_cast<unsigned char*>(w.listText);
   uint32_t read = 0;
-  if (PlatFile* file = PlatOpenRead(path)) {
+  // A list that is not the user's own counts as absent: TEMP may be shared.
+  if (PlatFile* file = PlatOpenRead(path, kPlatOwnFile)) {
     read = (uint32_t)PlatRead(file, text, kListTextSize);
     PlatClose(file);
   }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "../platform/platform.h"
-#include "../setup/scan.h"
 #include "workspace.h"
 
 namespace {
@@ -22,19 +21,19 @@ bool IsOurVersion(const char* versionText) {
   return strncmp(versionText, kProductVersion, length) == 0 && versionText[length] == ' ';
 }
 
-// Copies at most 249 characters: a longer folder is cut to fit.
-void SetTargetFolder(const char* folder) {
-  size_t length = strnlen(folder, kTargetFolderSize - 1);
-  memcpy(gWorkspace.targetFolder, folder, length);
-  gWorkspace.targetFolder[length] = '\0';
+// A character as the file system tells names apart. Lists written before '/'
+// became the separator here hold backslashes; where the backslash is the
+// separator this changes nothing.
+unsigned char FolderKey(unsigned char c) {
+  if (c == '\\') return kPathSeparator;
+  if (kNamesIgnoreCase && c >= 'a' && c <= 'z') return c - 'a' + 'A';
+  return c;
 }
-
-unsigned char FoldCase(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 bool SameFolder(const char* a, const char* b) {
   for (uint32_t i = 0; i < kTargetFolderSize; ++i) {
-    unsigned char x = FoldCase((unsigned char)a[i]);
-    unsigned char y = FoldCase((unsigned char)b[i]);
+    unsigned char x = FolderKey((unsigned char)a[i]);
+    unsigned char y = FolderKey((unsigned char)b[i]);
     if (x != y) return false;
     if (x == '\0') return true;
   }
@@ -83,8 +82,10 @@ void ParseInstallList() {
 
   if (presentCount == 0) {
     w.listLength = 0;
+    char maker[kTargetFolderSize];
     char folder[kTargetFolderSize];
-    if (JoinPath(folder, sizeof folder, kDefaultFolderTail, w.programFilesFolder) != nullptr) {
+    if (JoinPath(maker, sizeof maker, kMakerFolderName, w.programFilesFolder) != nullptr &&
+        JoinPath(folder, sizeof folder, kProductFolderName, maker) != nullptr) {
       SetTargetFolder(folder);
     }
     return;
@@ -92,7 +93,7 @@ void ParseInstallList() {
   w.recordCount = k;
   if (lastOurs >= 0) {
     w.currentRecord = lastOurs;
-    w.versionFlag = 1;
+    w.versionFlag = kVersionOurs;
   } else {
     w.currentRecord = (int32_t)lastPresent;
   }
@@ -107,7 +108,6 @@ int FindRecordByFolder() {
     const RecordEntry& record = w.records[i];
     if (record.endOffset == 0 || record.folder == nullptr || !SameFolder(w.targetFolder, record.folder)) continue;
     w.folderRecordIndex = (int32_t)i;
-    ScanRecord((int32_t)i);
     return 1;
   }
   return 0;

@@ -5,12 +5,15 @@
 
 constexpr uint32_t kMaxParsedRecords = 249;
 constexpr uint32_t kShortLineLimit = 30;  // a line feed this close to the line start ends no line
-constexpr char kDefaultFolderTail[] = "tarn\\VXR4";
+// The default folder: these two inside the ProgramFiles folder.
+constexpr char kMakerFolderName[] = "tarn";
+constexpr char kProductFolderName[] = "VXR4";
 
 // Builds the record table from the list text and chooses the current record,
 // the version flag, the current folder and the target folder.
 void ParseInstallList();
 
-// 1 when a present record lives in exactly the target folder (letters compared
-// without case); sets the folder-record index to it and scans it. 0 otherwise.
+// 1 when a present record lives in exactly the target folder, compared as the
+// file system compares names; sets the folder-record index to it. 0 otherwise.
+// The caller scans the record found.
 int FindRecordByFolder();

@@ -23,15 +23,17 @@ bool AllocateBuffers() {
   return w.targetFolder != nullptr;
 }
 
-// TEMP and TMP fall back on each other, and both on the empty text.
+// TEMP and TMP fall back on each other, then on the platform's private
+// folder, and last on the empty text.
 void TakeFolders() {
   Workspace& w = gWorkspace;
   w.programFilesFolder = PlatGetEnv("ProgramFiles");
-  if (w.programFilesFolder == nullptr) w.programFilesFolder = kDefaultProgramFiles;
+  if (w.programFilesFolder == nullptr) w.programFilesFolder = PlatDefaultProgramFiles();
   w.tempFolder = PlatGetEnv("TEMP");
   w.tmpFolder = PlatGetEnv("TMP");
   if (w.tmpFolder == nullptr) w.tmpFolder = w.tempFolder;
   if (w.tempFolder == nullptr) w.tempFolder = w.tmpFolder;
+  if (w.tempFolder == nullptr) w.tempFolder = w.tmpFolder = PlatPrivateTempFolder();
   if (w.tempFolder == nullptr) {
     w.tempFolder = "";
     w.tmpFolder = "";

@@ -82,7 +82,7 @@ char* JoinPath(char* destination, size_t size, const char* name, const char* fol
     return nullptr;
   }
   if (folderLength > 0) memcpy(destination, folder, folderLength);
-  if (separator) destination[folderLength] = '\\';
+  if (separator) destination[folderLength] = kPathSeparator;
   memcpy(destination + folderLength + separator, name, nameLength + 1);
   return destination;
 }
@@ -92,14 +92,19 @@ bool IsPlainFileName(const char* name) {
   return strpbrk(name, "\\/:") == nullptr;
 }
 
-int DeleteIfExists(const char* path) {
-  if (!PlatExists(path)) return 1;
-  return PlatDelete(path);
+void SetTargetFolder(const char* folder) {
+  size_t length = strnlen(folder, kTargetFolderSize - 1);
+  memcpy(gWorkspace.targetFolder, folder, length);
+  gWorkspace.targetFolder[length] = '\0';
 }
+
+// The deletion itself tells whether the name was there; an existence test
+// would follow a link and miss a dangling one.
+int DeleteIfExists(const char* path) { return PlatDelete(path); }
 
 int DeleteTmpFile(const char* name) {
   char path[kPathSize];
-  if (JoinPath(path, sizeof path, name, gWorkspace.tmpFolder) == nullptr) return 1;
+  if (JoinPath(path, sizeof path, name, gWorkspace.tmpFolder) == nullptr) return kPlatNothingToDelete;
   return DeleteIfExists(path);
 }
 

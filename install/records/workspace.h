@@ -42,6 +42,11 @@ struct RecordEntry {
 
 constexpr uint32_t kRemovalFailedMark = 1;
 
+// The version flag.
+constexpr int32_t kVersionNone = 0;     // no present record of this ProductVersion
+constexpr int32_t kVersionOurs = 1;     // the current record is of this ProductVersion
+constexpr int32_t kVersionRemoved = 2;  // an installation was removed since the start
+
 struct Workspace {
   // Buffers, in the order the start-up allocates them.
   unsigned char* fileData;
@@ -60,7 +65,7 @@ struct Workspace {
   int32_t listChanged;
   uint32_t recordCount;
   int32_t currentRecord;
-  int32_t versionFlag;  // 0 none of ours, 1 ours is current, 2 one was removed
+  int32_t versionFlag;  // kVersionNone, kVersionOurs, kVersionRemoved
   const char* currentFolder;
   const char* currentVersionText;
   signed char typeLetter;
@@ -90,18 +95,23 @@ void* AllocZeroed(size_t size);
 // chunk was needed and could not be had.
 void* ArenaAlloc(uint32_t size);
 
-// Writes `folder`, one backslash (none after an empty folder) and `name` into
-// `destination`. Gives null, with `destination` emptied, when the result does
-// not fit `size` bytes.
+// Writes `folder`, one kPathSeparator (none after an empty folder) and `name`
+// into `destination`. Gives null, with `destination` emptied, when the result
+// does not fit `size` bytes.
 char* JoinPath(char* destination, size_t size, const char* name, const char* folder);
+
+// Copies `folder` into the target folder, cut to its 249 characters.
+void SetTargetFolder(const char* folder);
 
 // A name that stays inside its folder: no '\', '/' or ':', and not "." or "..".
 bool IsPlainFileName(const char* name);
 
-// 0 when the file existed and was deleted; nonzero otherwise.
+// PlatDelete's result: 0 when the file existed and was deleted, nonzero
+// otherwise. A link is a file of its own.
 int DeleteIfExists(const char* path);
 
-// DeleteIfExists on `name` in the TMP folder.
+// DeleteIfExists on `name` in the TMP folder; a name too long to join counts
+// as nothing to delete.
 int DeleteTmpFile(const char* name);
 
 // The window's close request, provided by the wizard.

@@ -54,7 +54,7 @@ bool NeedsFolderMarker(const char* path) {
 }
 
 // Creates, writes, stamps and closes one file; false unless all of it is on disk.
-bool WriteStampedFile(const char* path, const unsigned char* data, uint32_t size, uint32_t date) {
+bool WriteStampedFile(const char* path, const unsigned char* data, uint32_t size, uint64_t date) {
   DeleteIfExists(path);
   PlatFile* file = PlatOpenWrite(path);
   if (file == nullptr) return false;
@@ -75,12 +75,13 @@ int32_t ExtractEntries(PlatFile* archive, char* header, uint32_t length) {
     char path[kPathSize];
     EntryPath joined = JoinEntryPath(header, p, q, path);
     if (joined == kPathUnsafe) return kHeaderMalformed;
-    uint32_t date, size;
-    if (ReadTwoNumbers(header + q + 1, header + length, &date, &size) != 2) return kHeaderMalformed;
+    uint64_t date, listedSize;
+    if (ReadTwoNumbers(header + q + 1, header + length, &date, &listedSize) != 2) return kHeaderMalformed;
     p = TokenEnd(header, q + 1, length) + 1;
     p = TokenEnd(header, p, length) + 1;
 
-    if (size > kFileDataSize) return kFileTooLarge;
+    if (listedSize > kFileDataSize) return kFileTooLarge;
+    uint32_t size = (uint32_t)listedSize;
     if (PlatRead(archive, w.fileData, size) != size) return kDataCutShort;
     if (joined == kPathTooLong) return kFileNotCreated;
     if (NeedsFolderMarker(path)) {
@@ -108,7 +109,7 @@ void ExtractArchive(const char* name, uint32_t index) {
   char archivePath[kPathSize];
   PlatFile* archive = nullptr;
   if (JoinPath(archivePath, sizeof archivePath, name, w.tmpFolder) != nullptr) {
-    archive = PlatOpenRead(archivePath, kPlatNoFollow);
+    archive = PlatOpenRead(archivePath, kPlatNoFollow | kPlatOwnFile);
   }
   if (archive == nullptr) {
     w.extractionErrorCount += kArchiveNotOpened;

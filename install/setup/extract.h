@@ -19,7 +19,7 @@ constexpr char kHeaderEnd = '<';
 // What ExtractArchive adds to, or sets, the extraction error count.
 constexpr int32_t kArchiveExtracted = 10;    // every entry written, archive deleted
 constexpr int32_t kExtractFailed = 100;      // a count this high or higher is a failure
-constexpr int32_t kArchiveNotOpened = 101;   // archive missing, or its path does not fit
+constexpr int32_t kArchiveNotOpened = 101;   // archive missing, not the user's own, or its path does not fit
 constexpr int32_t kArchiveBadIndex = 102;    // archive index above 2
 constexpr int32_t kHeaderUnended = 103;      // end of file, or 16,384 bytes, before '<'
 constexpr int32_t kFileTooLarge = 104;       // SIZE above 1,000,000

@@ -44,15 +44,13 @@ bool PayloadIntact() {
   return true;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // Cuts the target folder back at separators to its longest existing part.
 // Gives how many folders are missing; `cut` is where the last cut stands.
 uint32_t FindExistingPart(char* folder, uint32_t* cut) {
   uint32_t n = (uint32_t)strlen(folder);
   uint32_t climbs = 0;
   while (!PlatExists(folder)) {
-    while (n > 0 && !IsSeparator(folder[n])) --n;
+    while (n > 0 && !IsPathSeparator(folder[n])) --n;
     climbs += 1;
     if (n == 0) break;
     folder[n] = '\0';
@@ -62,14 +60,18 @@ uint32_t FindExistingPart(char* folder, uint32_t* cut) {
 }
 
 // Creates the missing folders outermost first, putting every cut separator
-// back as a backslash.
+// back as the platform's own. A trailing separator names the folder just
+// created, not one more to create, so it is not tried again as a folder of its
+// own.
 int CreateMissingFolders(char* folder, uint32_t n, uint32_t climbs) {
   for (uint32_t i = 0; i < climbs; ++i) {
-    if (n > 0) folder[n] = '\\';
+    if (n > 0) folder[n] = kPathSeparator;
+    uint32_t separator = n;
     do {
       ++n;
     } while (n < kTargetFolderSize - 1 && folder[n] != '\0');
-    if (PlatMakeDir(folder) != 0) return kFolderNotCreated;
+    bool trailingSeparator = i > 0 && n == separator + 1;
+    if (!trailingSeparator && PlatMakeDir(folder) != 0) return kFolderNotCreated;
   }
   return kPrepared;
 }
@@ -126,10 +128,17 @@ int PrepareInstall() {
   int result = climbs == 0 ? CheckFolderEmpty(w.targetFolder) : CreateMissingFolders(w.targetFolder, cut, climbs);
   if (result != kPrepared) return result;
 
-  for (const char* name : kArchiveNames) DeleteTmpFile(name);
+  // An archive that stays, such as one planted by another user, would be
+  // extracted as if this run's extractor had made it.
+  for (const char* name : kArchiveNames) {
+    if (DeleteTmpFile(name) == kPlatNotDeleted) return kStaleArchiveKept;
+  }
   result = WriteExtractor();
   if (result != kPrepared) return result;
-  PlatRunAndWait(w.extractorPath);
+  if (PlatRunAndWait(w.extractorPath) != 0) {
+    PlatDelete(w.extractorPath);
+    return kExtractorFailed;
+  }
   return kPrepared;
 }
 

@@ -14,10 +14,13 @@ constexpr int kFolderNotListed = 4;        // no entry listed (a file), or patte
 constexpr int kFolderOneEntry = 5;         // exactly one entry listed
 constexpr int kExtractorNotWritten = 6;    // not created, not written whole, or path too long
 constexpr int kPayloadDamaged = 7;         // flag byte or checksum wrong
+constexpr int kStaleArchiveKept = 8;       // an archive in TMP could not be deleted beforehand
+constexpr int kExtractorFailed = 9;        // not started, or ended with a nonzero exit code
 
 // Checks TEMP and the payload, removes an earlier installation in the target
 // folder, creates it or checks it is empty, then writes, runs and waits for
-// the extractor program.
+// the extractor program. Whatever lies in TMP is extracted only when it was
+// made by this run's extractor, and only when that succeeded.
 int PrepareInstall();
 
 // Deletes the extractor, extracts the three archives and appends the

@@ -14,13 +14,21 @@ bool InstalledFilePath(char* path, const char* name) {
          JoinPath(path, kPathSize, name, gWorkspace.currentFolder) != nullptr;
 }
 
-int32_t StatusOf(const FileEntry& entry) {
+// The recorded numbers are compared whole: one too large for 32 bits never
+// equals a real file's date or length.
+int32_t StatusOf(const char* name, uint64_t date, uint64_t size) {
   char path[kPathSize];
   PlatFileInfo info;
-  if (!InstalledFilePath(path, entry.name) || PlatStat(path, &info) != 0) return Missing;
+  if (!InstalledFilePath(path, name) || PlatStat(path, &info) != 0) return Missing;
   // What opening it for reading would refuse: a folder, a device, no right to read.
   if (info.kind != kKindFile || !info.readable) return Missing;
-  return (info.date != entry.date || info.length != (int64_t)entry.size) ? Modified : Unchanged;
+  return (info.date != date || (uint64_t)info.length != size) ? Modified : Unchanged;
+}
+
+// A file is removed as the user agreed when it was scanned: one found
+// unchanged then but modified now was never asked about, so it stays.
+bool ChangedSinceScan(const FileEntry& entry) {
+  return entry.status == Unchanged && StatusOf(entry.name, entry.date, entry.size) == Modified;
 }
 
 uint32_t SkipToken(const char* text, uint32_t p, uint32_t end) {
@@ -57,9 +65,12 @@ void ScanRecord(int32_t index) {
     if (entry.name == nullptr) return;
     memcpy(entry.name, text + p, q - p);
     entry.name[q - p] = '\0';
-    if (ReadTwoNumbers(text + q + 1, text + end, &entry.date, &entry.size) != 2) return;
+    uint64_t date, size;
+    if (ReadTwoNumbers(text + q + 1, text + end, &date, &size) != 2) return;
+    entry.date = Clamp32(date);
+    entry.size = Clamp32(size);
 
-    entry.status = StatusOf(entry);
+    entry.status = StatusOf(entry.name, date, size);
     if (entry.status == Modified) w.modifiedCount += 1;
     if (entry.status == Missing) w.missingCount += 1;
 
@@ -84,11 +95,11 @@ int UninstallRecord(int32_t index, int removeModified) {
     bool remove = entry.status == Unchanged || (removeModified != 0 && entry.status == Modified);
     char path[kPathSize];
     if (!remove || !InstalledFilePath(path, entry.name)) continue;
-    if (PlatDelete(path) != 0) result = 1;
+    if (ChangedSinceScan(entry) || PlatDelete(path) != 0) result = 1;
   }
   record.endOffset = 0;
   w.entryCount = 0;
   w.listChanged = 1;
-  w.versionFlag = 2;
+  w.versionFlag = kVersionRemoved;
   return result;
 }

@@ -1,26 +1,26 @@
 // "Browse" on the folder page: an open-file dialog made to serve for folders
 // by proposing the name "VXR4" in whatever folder the user opens.
+#include "../platform/platform.h"
 #include "../records/workspace.h"
 #include "form.h"
 
 namespace {
 
 constexpr char kProposedName[] = "VXR4";
-constexpr unsigned char kCaseBit = 0x20;
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+// Where the file system ignores case, names are compared without bit 5.
+constexpr unsigned char kIgnoredBits = kNamesIgnoreCase ? 0x20 : 0;
 
 // Position 0 never counts as a separator: a component there starts at 1.
 size_t LastSeparator(const std::string& name, size_t from, bool colonToo) {
   for (size_t i = from; i >= 1; --i) {
-    if (IsSeparator(name[i]) || (colonToo && name[i] == ':')) return i;
+    if (IsPathSeparator(name[i]) || (colonToo && name[i] == ':')) return i;
   }
   return 0;
 }
 
-bool SameIgnoringCaseBit(const char* a, const char* b, size_t length) {
+bool SameName(const char* a, const char* b, size_t length) {
   for (size_t i = 0; i < length; ++i) {
-    if (((unsigned char)a[i] | kCaseBit) != ((unsigned char)b[i] | kCaseBit)) return false;
+    if (((unsigned char)a[i] | kIgnoredBits) != ((unsigned char)b[i] | kIgnoredBits)) return false;
   }
   return true;
 }
@@ -36,7 +36,7 @@ std::string TrimDialogFileName(const std::string& fileName) {
   size_t r = q >= 2 ? LastSeparator(fileName, q - 1, true) : 0;
   size_t n = q - r - 1;
   if (n >= 1 && n == lastLength &&
-      SameIgnoringCaseBit(fileName.data() + r + 1, fileName.data() + q + 1, n)) {
+      SameName(fileName.data() + r + 1, fileName.data() + q + 1, n)) {
     return fileName.substr(0, q);
   }
   return fileName;

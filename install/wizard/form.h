@@ -2,7 +2,8 @@
 //
 // Units: form.cpp (window, controls, creation and close), pages.cpp (page
 // set-ups, click dispatch, install and uninstall runs), help.cpp (help pages),
-// inspect.cpp (inspection and details), folder_dialog.cpp ("Browse").
+// record_pages.cpp (inspection and details), folder_dialog.cpp ("Browse");
+// steps.cpp holds what the pages do and say, shared with unattended.cpp.
 // Engine state lives in gWorkspace only; this class holds the controls.
 #pragma once
 
@@ -29,7 +30,8 @@ enum WizardState : int32_t {
 const char* WizardStateName(int32_t state);  // "wzMain", ...; "" when out of range
 
 // The folder that an accepted dialog name stands for: the name itself, less a
-// last component that repeats its parent's name (letters without case).
+// last component that repeats its parent's name (in the case the file system
+// tells apart).
 std::string TrimDialogFileName(const std::string& fileName);
 
 class TForm1 : public forms::TForm {

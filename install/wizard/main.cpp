@@ -1,15 +1,19 @@
-// The program `install`: one window, the wizard.
+// The program `install`: one window, the wizard; with options, the same
+// wizard's steps without a window (unattended.h).
 #include <exception>
 
 #include "../forms/forms.h"
 #include "../payload/payload.h"
 #include "../setup/extractor_payload.h"
 #include "form.h"
+#include "unattended.h"
 
-int main() {
+int main(int argc, char** argv) {
+  gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize, true};
+  // Before the toolkit is touched, so that no display is needed.
+  if (argc > 1) return RunUnattended(argc, argv);
   try {
     forms::Application::Initialize();
-    gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize, true};
     TForm1 form;
     forms::Application::Run(form);
   } catch (const std::exception& error) {

@@ -1,58 +1,12 @@
 // The WizardState machine: page set-ups, what each button means in each
 // state, the folder acceptance and the install and uninstall runs.
-#include <cstdio>
-#include <cstring>
-#include <string>
-
-#include "../platform/platform.h"
-#include "../records/record_table.h"
 #include "../records/workspace.h"
-#include "../setup/install_op.h"
-#include "../setup/scan.h"
 #include "form.h"
+#include "steps.h"
 
 namespace {
 
-constexpr char kNotAcceptable[] = "Folder name is not acceptable, please change it!";
-constexpr char kModifiedQuestion[] = "The folder contains modified files, do you want to remove these?";
 constexpr char kInstallPreferences[] = "Select 'Install' to enter installation preferences";
-constexpr size_t kMaxFolderLength = kTargetFolderSize - 1;
-
-// Install results with texts of their own; the rest are system errors.
-constexpr int kResultFolderNotEmpty = 1;
-constexpr int kResultFolderName = 2;
-constexpr int kResultTempFolder = 3;
-
-std::string FailureText(int result) {
-  switch (result) {
-    case kResultFolderNotEmpty: return "Installation failed (folder is not empty)";
-    case kResultFolderName: return "Installation failed (folder name error)";
-    case kResultTempFolder: return "Environment variable TEMP (TMP) is not correct set!";
-  }
-  char text[64];
-  snprintf(text, sizeof text, "Installation failed (system error %u)", (unsigned)result);
-  return text;
-}
-
-std::string CompletionText(const char* folder) {
-  return std::string("The installation is completed!\n"
-                     "Remember to read files README.TXT and INSTALL.TXT\n"
-                     "in folder \"") + folder + "\"";
-}
-
-// Copies at most `length` characters and the zero into the target folder.
-void SetTargetFolder(const std::string& text, size_t length) {
-  if (length > text.size()) length = text.size();
-  memcpy(gWorkspace.targetFolder, text.data(), length);
-  gWorkspace.targetFolder[length] = '\0';
-}
-
-// Acceptable: not empty, and a first ':' is followed by a separator.
-bool FolderNameAcceptable(const char* folder) {
-  if (folder[0] == '\0') return false;
-  const char* colon = strchr(folder, ':');
-  return colon == nullptr || colon[1] == '\\' || colon[1] == '/';
-}
 
 }  // namespace
 
@@ -84,9 +38,9 @@ void TForm1::ShowMainPage() {
   Button3.SetEnabled(true);
   Label1.SetText(kProductVersion);
   SetEditReadOnly();
-  if (w.currentFolder == nullptr || w.versionFlag == 2) {
+  if (w.currentFolder == nullptr || w.versionFlag == kVersionRemoved) {
     Edit1.SetText(kInstallPreferences);
-  } else if (w.versionFlag == 0) {
+  } else if (w.versionFlag == kVersionNone) {
     Edit1.SetText("Another version is installed ('Install' will overwrite or create new)");
   } else {
     Edit1.SetText("Same version is installed ('Install' will overwrite or create new)");
@@ -133,7 +87,7 @@ void TForm1::ShowConfirmButtons() {
 
 void TForm1::ShowConfirmOverwritePage() {
   ShowConfirmButtons();
-  Label1.SetText("The folder contains an installation, do you want to overwrite it?");
+  Label1.SetText(kOverwriteQuestion);
   gWorkspace.wizardState = wzConfirmOverwrite;
 }
 
@@ -153,32 +107,15 @@ void TForm1::ShowConfirmUninstallPage() {
 // The typed text goes back unchecked; a text too long for the target folder
 // keeps its first 249 characters.
 void TForm1::FolderBackStep() {
-  SetTargetFolder(Edit1.Text(), kMaxFolderLength);
+  SetTargetFolder(Edit1.Text().c_str());
   ShowMainPage();
 }
 
-// A text too long for the target folder is refused like any other bad name,
-// and the target folder keeps what it held.
 void TForm1::AcceptFolderName() {
-  Workspace& w = gWorkspace;
-  w.folderRecordIndex = -1;
-  const std::string& text = Edit1.Text();
-  bool fits = text.size() <= kMaxFolderLength;
-  if (fits) {
-    SetTargetFolder(text, text.size());
-    size_t length = text.size();
-    if (length > 0 && (text[length - 1] == '\\' || text[length - 1] == '/')) {
-      w.targetFolder[length - 1] = '\0';
-    }
-  }
-  if (!fits || !FolderNameAcceptable(w.targetFolder)) {
-    Label1.SetText(kNotAcceptable);
-    return;
-  }
-  if (FindRecordByFolder() != 0) {
-    ShowConfirmOverwritePage();
-  } else {
-    ShowReadyPage();
+  switch (AcceptFolderText(Edit1.Text())) {
+    case kFolderRefused: Label1.SetText(kNotAcceptableText); break;
+    case kFolderRecorded: ShowConfirmOverwritePage(); break;
+    case kFolderFree: ShowReadyPage(); break;
   }
 }
 
@@ -190,11 +127,9 @@ void TForm1::RunInstall() {
   Button4.SetVisible(false);
   Repaint();
 
-  int result = PrepareInstall();
-  if (result == 0) result = CompleteInstall();
-
+  int result = RunInstallSteps();
   if (result == 0) {
-    Label1.SetText(CompletionText(gWorkspace.targetFolder));
+    Label1.SetText(CompletionText());
     Edit1.SetVisible(false);
     Button3.SetVisible(true);
     Button3.SetText("OK");
@@ -228,14 +163,7 @@ void TForm1::StartUninstall() {
 }
 
 void TForm1::RunUninstall() {
-  Workspace& w = gWorkspace;
-  RecordEntry& record = w.records[w.currentRecord];
-  if (UninstallRecord(w.currentRecord, w.removeModified) != 0) {
-    record.entriesOffset = kRemovalFailedMark;
-  } else if (w.removeModified == 1) {
-    // With modified files kept the folder cannot be empty, so it stays.
-    if (PlatRemoveDir(w.currentFolder) != 0) record.entriesOffset = kRemovalFailedMark;
-  }
+  UninstallCurrentRecord();
   ShowInspectPage();
 }
 

@@ -1,33 +1,9 @@
 // The inspect page (one record and its status) and the details page (its
 // flagged files, one at a time).
-#include <cstdio>
-#include <string>
-
 #include "../records/workspace.h"
 #include "../setup/scan.h"
 #include "form.h"
-
-namespace {
-
-std::string InspectedText(uint32_t modified, uint32_t missing) {
-  char text[96];
-  snprintf(text, sizeof text, "Installation inspected, %u file(s) found modified and %u missing",
-           (unsigned)modified, (unsigned)missing);
-  return text;
-}
-
-// The name is as long as the record made it.
-std::string DetailsLine(const FileEntry& entry) {
-  return std::string("File '") + entry.name + "' is " +
-         (entry.status == Modified ? "modified" : "missing");
-}
-
-bool HasRemovalFailedMark(const Workspace& w) {
-  return (uint32_t)w.currentRecord < w.recordCount &&
-         w.records[w.currentRecord].entriesOffset == kRemovalFailedMark;
-}
-
-}  // namespace
+#include "steps.h"
 
 void TForm1::ShowInspectPage() {
   Button1.SetText("Details");
@@ -50,24 +26,10 @@ void TForm1::InspectCurrentRecord() {
 
 void TForm1::RefreshInspectPage() {
   const Workspace& w = gWorkspace;
-  if (w.entryCount == 0) {
-    if (w.typeLetter > 'A') {
-      Label1.SetText("New installation");
-    } else if (HasRemovalFailedMark(w)) {
-      Label1.SetText("Error, some file(s)/folder was not removed");
-    } else {
-      Label1.SetText("Installation has been removed");
-    }
-    Button1.SetEnabled(false);
-  } else if (w.modifiedCount + w.missingCount == 0) {
-    Label1.SetText("Installation inspected, status OK");
-    Button1.SetEnabled(false);
-  } else {
-    Label1.SetText(InspectedText(w.modifiedCount, w.missingCount));
-    Button1.SetEnabled(true);
-  }
+  Label1.SetText(InspectionStatus());
+  Button1.SetEnabled(DetailsOffered());
   Edit1.SetText(w.currentVersionText != nullptr ? w.currentVersionText : "");
-  Button3.SetEnabled(w.entryCount != 0 && w.typeLetter <= 'A');
+  Button3.SetEnabled(UninstallOffered());
   Button5.SetEnabled(w.currentRecord != 0);
   Button6.SetEnabled((uint32_t)w.currentRecord + 1 < w.recordCount);
 }

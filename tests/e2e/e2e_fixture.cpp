@@ -20,7 +20,7 @@ std::unique_ptr<DriverSession> WizardE2E::Start(const std::vector<std::string>& 
 }
 
 std::string WizardE2E::RealInstall(const std::string& name) const {
-  const std::string folder = root_.path() + "\\" + name;
+  const std::string folder = Path(name);
   auto driver = Start();
   Screen screen = driver->Run({"click Button3", "type " + folder, "click Button3", "click Button3"});
   EXPECT_EQ(screen["stateName"], "wzDone") << screen["label"];

@@ -24,7 +24,7 @@ class WizardE2E : public ::testing::Test {
   std::unique_ptr<DriverSession> Start(const std::vector<std::string>& args = {}) const;
 
   // Installs the built-in product into Path(name) through the wizard and
-  // closes; gives the folder as recorded, with a backslash before `name`.
+  // closes; gives the folder as recorded.
   std::string RealInstall(const std::string& name) const;
 
   // The InstallList as text, and written back from text.

@@ -87,7 +87,7 @@ TEST_F(WizardE2E, FolderPageJudgesTypedNames) {
   auto driver = Start();
   Screen screen = driver->Do("click Button3");
   ASSERT_EQ(screen["stateName"], "wzFolder");
-  EXPECT_EQ(screen["edit.text"], programFiles_ + "\\tarn\\VXR4");
+  EXPECT_EQ(screen["edit.text"], programFiles_ + "/tarn/VXR4");
   EXPECT_EQ(screen["edit.color"], "clWindow");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.typed);
@@ -155,8 +155,7 @@ class FullInstallTest : public WizardE2E, public ::testing::WithParamInterface<c
 TEST_P(FullInstallTest, CompletesAndSavesTheListOnClose) {
   auto driver = Start();
   Screen screen = driver->Run({"click Button3", "type " + Path("new"), "click Button3", "click Button3"});
-  // The install created the folder and put its separator back as a backslash.
-  const std::string folder = root_.path() + "\\new";
+  const std::string folder = Path("new");
   EXPECT_EQ(screen["stateName"], "wzDone");
   EXPECT_EQ(screen["label"],
             "The installation is completed!\nRemember to read files README.TXT and INSTALL.TXT\n"
@@ -175,6 +174,40 @@ TEST_P(FullInstallTest, CompletesAndSavesTheListOnClose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Closing, FullInstallTest, ::testing::Values("click Button3", "close"));
+
+// A '/' path, typed whole or from "~/", into folders that do not exist yet:
+// the folder, done and inspect pages show no backslash.
+class NoBackslashTest : public WizardE2E, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override { testing_support::SetEnv("HOME", root_.path().c_str()); }  // the driver's home
+  void TearDown() override { testing_support::SetEnv("HOME", home_.c_str()); }
+  const std::string home_ = getenv("HOME") ? getenv("HOME") : "/";
+};
+
+TEST_P(NoBackslashTest, PagesShowSlashesOnly) {
+  const std::string folder = Path("apps/new/VXR4");
+  const std::string typed = std::string(GetParam()) == "~" ? "~/apps/new/VXR4" : folder;
+  auto driver = Start();
+  std::vector<Screen> screens{driver->Do("click Button3")};
+  for (const std::string& command : std::vector<std::string>{"type " + typed, "click Button3", "click Button3"}) {
+    screens.push_back(driver->Do(command));
+  }
+  EXPECT_EQ(screens.back()["stateName"], "wzDone");
+  EXPECT_NE(screens.back()["label"].find("in folder \"" + folder + "\""), std::string::npos);
+  EXPECT_TRUE(driver->Do("click Button3").Closed());
+
+  screens.push_back(Start()->Do("click Button2"));  // Inspect
+  EXPECT_EQ(screens.back()["edit.text"], std::string(kVersion) + " \"" + folder + "\"");
+  for (const Screen& screen : screens) {
+    EXPECT_EQ(screen["label"].find('\\'), std::string::npos) << screen["label"];
+    EXPECT_EQ(screen["edit.text"].find('\\'), std::string::npos) << screen["edit.text"];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, NoBackslashTest, ::testing::Values("path", "~"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "~" ? "FromHome" : "Whole";
+                         });
 
 // Payload blocks for the install run: the built-in one, or a shell script
 // standing in for the extractor, with or without a correct checksum.
@@ -257,7 +290,7 @@ TEST_F(WizardE2E, BrowseWritesTheTrimmedFolderAndCancelKeepsTheText) {
   Screen screen = driver->Run({"click Button3", "type C:\\typed"});
   EXPECT_EQ(screen["dialog"], "null");
 
-  screen = driver->Run({"browse accept C:\\Tools\\VXR4\\vxr4", "click Button5"});
+  screen = driver->Run({"browse accept C:\\Tools\\VXR4\\VXR4", "click Button5"});
   EXPECT_EQ(screen["stateName"], "wzFolder");
   EXPECT_EQ(screen["edit.text"], "C:\\Tools\\VXR4");
   EXPECT_EQ(screen["dialog.title"], "Enter Folder Name");

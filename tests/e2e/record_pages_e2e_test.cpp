@@ -252,7 +252,7 @@ TEST_F(WizardE2E, DetailsOfASingleFlaggedFile) {
 
 // ---- Uninstall.
 
-enum class Sabotage { kNone, kFileBecomesFolder, kFolderDeleted };
+enum class Sabotage { kNone, kFileBecomesFolder, kFolderDeleted, kEditedAfterScan };
 
 struct UninstallCase {
   const char* name;
@@ -282,6 +282,8 @@ TEST_P(UninstallTest, RemovesTheInstallation) {
     MakeFolder(folder + "/INSTALL.TXT/inner");
   } else if (c.sabotage == Sabotage::kFolderDeleted) {
     std::filesystem::remove_all(folder);
+  } else if (c.sabotage == Sabotage::kEditedAfterScan) {
+    ModifyFile(folder + "/README.TXT");  // never offered for removal
   }
   screen = driver->Do("click Button3");
   if (c.answer != nullptr) {
@@ -304,7 +306,8 @@ TEST_P(UninstallTest, RemovesTheInstallation) {
   EXPECT_EQ(screen["label"], c.label ? c.label : earlierStatus);
   EXPECT_EQ(screen.Button(3), c.sabotage == Sabotage::kFolderDeleted ? "on" : "off");
   EXPECT_EQ(FileExists(folder), c.folderStays);
-  EXPECT_EQ(FileExists(folder + "/README.TXT"), c.answer != nullptr && std::string(c.answer) == "No");
+  bool readmeKept = (c.answer != nullptr && std::string(c.answer) == "No") || c.sabotage == Sabotage::kEditedAfterScan;
+  EXPECT_EQ(FileExists(folder + "/README.TXT"), readmeKept);
   EXPECT_FALSE(FileExists(folder + "/LICENSE.TXT"));
 
   screen = driver->Do("click Button2");
@@ -322,6 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
         UninstallCase{"modified kept", true, "No", Sabotage::kNone, kRemoved, true, false},
         UninstallCase{"modified removed", true, "Yes", Sabotage::kNone, kRemoved, false, false},
         UninstallCase{"file not deletable", false, nullptr, Sabotage::kFileBecomesFolder, kNotRemoved, true, false},
+        UninstallCase{"file edited after the scan", false, nullptr, Sabotage::kEditedAfterScan, kNotRemoved, true,
+                      false},
         UninstallCase{"folder deleted after start-up", false, nullptr, Sabotage::kFolderDeleted, nullptr, false,
                       true}),
     [](const ::testing::TestParamInfo<UninstallCase>& info) {

@@ -32,19 +32,25 @@ std::vector<std::string> SplitAll(const std::string& line) {
   return params;
 }
 
-// Quotes cannot be passed at all, and an empty argument is skipped.
+// An empty argument is skipped; a quote cannot be carried, so any argument
+// holding one leaves no parameter at all.
 void CheckRoundTrip(const std::string& block) {
   std::vector<std::string> arguments;
   std::vector<std::string> expected;
+  bool quote = false;
   size_t start = 0;
   for (;;) {
     size_t stop = block.find('\0', start);
     std::string argument = block.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
-    if (argument.find('"') != std::string::npos) return;
+    quote = quote || argument.find('"') != std::string::npos;
     arguments.push_back(argument);
     if (!argument.empty() || arguments.size() == 1) expected.push_back(argument);
     if (stop == std::string::npos) break;
     start = stop + 1;
+  }
+  if (quote) {
+    Require(ReadParams(BuildCommandLine(arguments).c_str()).count == 0, "no parameter when a quote is given");
+    return;
   }
   if (arguments[0].empty()) return;  // the program always has a name
   Require(SplitAll(BuildCommandLine(arguments)) == expected, "the launcher's line splits back");

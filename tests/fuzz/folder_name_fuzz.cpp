@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "platform/platform.h"
 #include "records/workspace.h"
 #include "support/test_support.h"
 #include "wizard/form.h"
@@ -14,16 +15,16 @@ using namespace testing_support;
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // The folder is the name itself, or the name cut just before a separator.
 void CheckTrim(const std::string& name) {
   std::string folder = TrimDialogFileName(name);
   if (folder == name) return;
   Require(folder.size() < name.size() && name.compare(0, folder.size(), folder) == 0,
           "the folder is a leading part of the name");
-  Require(IsSeparator(name[folder.size()]), "the name is cut at a separator");
+  Require(IsPathSeparator(name[folder.size()]), "the name is cut at a separator");
 }
+
+constexpr char kHome[] = "/home/fuzz";
 
 // A started wizard on the folder page, with an empty InstallList.
 struct Scene {
@@ -33,6 +34,7 @@ struct Scene {
     SetEnv("TEMP", temp.path().c_str());
     SetEnv("TMP", temp.path().c_str());
     SetEnv("ProgramFiles", "C:\\Program Files");
+    SetEnv("HOME", kHome);
     ResetWorkspace();
     form.Create();
     form.Button3.Click();  // "Install"
@@ -41,20 +43,25 @@ struct Scene {
 };
 
 // Nothing past the target folder's buffer may change, and an accepted name
-// is the typed text less at most one trailing separator.
-void CheckAccept(Scene& scene, const std::string& typed) {
+// is the typed text, a leading "~" read as the home folder, less at most one
+// trailing separator.
+void CheckAccept(Scene& scene, const std::string& text) {
+  std::string typed = text;
+  if (!typed.empty() && typed[0] == '~' && (typed.size() == 1 || IsPathSeparator(typed[1]))) {
+    typed = kHome + typed.substr(1);
+  }
   Workspace& w = gWorkspace;
   char canary[64];
   memcpy(canary, w.targetFolder + kTargetFolderSize, sizeof canary);
   w.wizardState = wzFolder;
-  scene.form.Edit1.UserType(typed);
+  scene.form.Edit1.UserType(text);
   scene.form.AcceptFolderName();
   Require(memcmp(canary, w.targetFolder + kTargetFolderSize, sizeof canary) == 0,
           "nothing written past the target folder");
   Require(strnlen(w.targetFolder, kTargetFolderSize) < kTargetFolderSize, "target folder terminated");
   if (w.wizardState == wzFolder) return;
   std::string folder = w.targetFolder;
-  bool oneCut = folder.size() + 1 == typed.size() && IsSeparator(typed.back());
+  bool oneCut = folder.size() + 1 == typed.size() && IsPathSeparator(typed.back());
   Require(folder == typed || (oneCut && typed.compare(0, folder.size(), folder) == 0),
           "the accepted folder is the typed text");
   Require(!folder.empty(), "an empty folder is refused");

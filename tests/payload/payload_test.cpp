@@ -223,6 +223,62 @@ INSTANTIATE_TEST_SUITE_P(, ExtractorPlanted,
                          ::testing::Values(Planted::File, Planted::LinkToFile, Planted::DanglingLink),
                          PlantedName);
 
+// ---- The extractor with any ZIP archive that maintained tools write.
+
+struct ZipToolCase {
+  const char* label;
+  const char* command;  // run in the archives' folder; $OUT is the ZIP to write
+};
+
+class ExtractorZipTool : public ::testing::TestWithParam<ZipToolCase> {};
+
+TEST_P(ExtractorZipTool, ExtractsTheThreeArchivesFromTheToolsZip) {
+  ScratchFolder work, tmp;
+  fs::path zip = work.path() / "archives.zip";
+  std::string command = std::string("cd '") + VXR4_ARCHIVE_DIR + "' && export OUT='" + zip.string() + "' && { " +
+                        GetParam().command + "; } >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  Bytes program = ReadFile(VXR4_SFX_STUB);
+  Bytes archive = ReadFile(zip);
+  ASSERT_FALSE(program.empty());
+  ASSERT_FALSE(archive.empty());
+  program.insert(program.end(), archive.begin(), archive.end());
+  fs::path extractor = work.path() / "VXHAROPX.EXE";
+  WriteFile(extractor, program, 0700);
+
+  std::string output;
+  ASSERT_EQ(RunProgram(extractor, {"TMP=" + tmp.path().string()}, &output), 0);
+
+  for (const char* name : kArchiveNames) {
+    EXPECT_EQ(ReadFile(tmp.path() / name), ReadFile(fs::path(VXR4_ARCHIVE_DIR) / name)) << name;
+  }
+}
+
+#define ARCHIVES "VXHAROP0.TMP VXHAROP1.TMP VXHAROP2.TMP"
+#define PYTHON_ZIP(options) \
+  "python3 -c \"import zipfile, os\n" \
+  "with zipfile.ZipFile(os.environ['OUT'], 'w', zipfile.ZIP_DEFLATED) as z:\n" \
+  "  for n in '" ARCHIVES "'.split():\n" \
+  "    z.write(n, n, " options ")\""
+
+INSTANTIATE_TEST_SUITE_P(, ExtractorZipTool,
+    ::testing::Values(
+        ZipToolCase{"InfoZipDeflated", "zip -q -9 \"$OUT\" " ARCHIVES},
+        ZipToolCase{"InfoZipStored", "zip -q -0 \"$OUT\" " ARCHIVES},
+        ZipToolCase{"InfoZipDataDescriptors", "zip -q - " ARCHIVES " > \"$OUT\""},
+        ZipToolCase{"InfoZipComment", "echo 'the product' | zip -q -z \"$OUT\" " ARCHIVES},
+        ZipToolCase{"InfoZipZip64", "zip -q -fz \"$OUT\" " ARCHIVES},
+        ZipToolCase{"PythonDeflated", PYTHON_ZIP("zipfile.ZIP_DEFLATED")},
+        ZipToolCase{"PythonStored", PYTHON_ZIP("zipfile.ZIP_STORED")},
+        ZipToolCase{"PythonZip64",
+                    "python3 -c \"import zipfile, os\n"
+                    "with zipfile.ZipFile(os.environ['OUT'], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                    "  for n in '" ARCHIVES "'.split():\n"
+                    "    with open(n, 'rb') as f, z.open(n, 'w', force_zip64=True) as o: o.write(f.read())\""},
+        ZipToolCase{"SevenZipDeflate", "7z a -bd -tzip -mx=9 \"$OUT\" " ARCHIVES},
+        ZipToolCase{"SevenZipStored", "7z a -bd -tzip -mx=0 \"$OUT\" " ARCHIVES}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // ---- The ComponentArchives.
 
 struct Entry {

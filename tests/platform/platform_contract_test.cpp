@@ -164,13 +164,13 @@ TEST_F(PlatformContract, NamesAreCreatedRemovedAndRenamedOnlyWhereAllowed) {
   } cases[] = {
       {"make an existing folder", PlatMakeDir(At("D").c_str()), -1},
       {"make a folder whose parent is missing", PlatMakeDir(At("X\\Y").c_str()), -1},
-      {"delete a missing file", PlatDelete(At("MISSING").c_str()), -1},
-      {"delete a folder as a file", PlatDelete(At("D").c_str()), -1},
+      {"delete a missing file", PlatDelete(At("MISSING").c_str()), kPlatNothingToDelete},
+      {"delete a folder as a file", PlatDelete(At("D").c_str()), kPlatNotDeleted},
       {"remove a folder that is not empty", PlatRemoveDir(At("D").c_str()), -1},
       {"remove a file as a folder", PlatRemoveDir(At("F").c_str()), -1},
       {"rename a missing file", PlatRename(At("MISSING").c_str(), At("H").c_str()), -1},
       {"rename over a file", PlatRename(At("F").c_str(), At("G").c_str()), 0},
-      {"delete a file", PlatDelete(At("D\\INSIDE").c_str()), 0},
+      {"delete a file", PlatDelete(At("D\\INSIDE").c_str()), kPlatDeleted},
       {"remove an empty folder", PlatRemoveDir(At("D").c_str()), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.label;

@@ -108,6 +108,30 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// TEMP may be shared: a list that is not the user's own counts as absent.
+class ForeignListTest : public InstallListTest, public ::testing::WithParamInterface<NotOwn> {};
+
+TEST_P(ForeignListTest, CountsAsAbsent) {
+  WriteFile(ListPath(), StoredList("0123456789"));
+  if (!MakeNotOwn(ListPath(), GetParam())) GTEST_SKIP() << "another owner needs root";
+  EXPECT_EQ(Reload(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForeignListTest, ::testing::Values(NotOwn::kOtherWritable, NotOwn::kOtherOwner),
+                         [](const ::testing::TestParamInfo<NotOwn>& info) { return NotOwnName(info.param); });
+
+// A dangling link in the new file's place is removed, not written through.
+TEST_F(InstallListTest, DanglingLinkAsTheNewFileIsRemoved) {
+  MakeFolder(temp / "Work");
+  AppendRecordFor(temp / "Work");
+  const std::string text = ListText();
+  ASSERT_EQ(symlink((temp / "elsewhere").c_str(), (temp / kInstallListNewName).c_str()), 0);
+  ASSERT_EQ(SaveInstallList(), 0);
+  EXPECT_EQ(ReadFile(ListPath()), StoredList(text));
+  EXPECT_FALSE(FileExists(temp / "elsewhere"));
+  EXPECT_FALSE(FileExists(temp / kInstallListNewName));
+}
+
 TEST_F(InstallListTest, PipeInPlaceOfTheListIsIgnoredWithoutBlocking) {
   ASSERT_EQ(mkfifo(ListPath().c_str(), 0600), 0);
   EXPECT_EQ(Reload(), 0u);

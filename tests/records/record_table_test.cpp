@@ -33,7 +33,7 @@ TEST_F(RecordTableTest, RecordsOfMissingFoldersLeaveTheDefault) {
   EXPECT_EQ(gWorkspace.listLength, 0u);
   EXPECT_EQ(gWorkspace.versionFlag, 0);
   EXPECT_EQ(gWorkspace.currentFolder, nullptr);
-  EXPECT_EQ(std::string(gWorkspace.targetFolder), temp / "pf\\tarn\\VXR4");
+  EXPECT_EQ(std::string(gWorkspace.targetFolder), temp / "pf/tarn/VXR4");
 }
 
 TEST_F(RecordTableTest, LatestRecordOfOurVersionIsCurrent) {
@@ -104,21 +104,26 @@ class FindRecordTest : public RecordTableTest {
   }
 };
 
-TEST_F(FindRecordTest, ComparesLettersWithoutCase) {
-  std::string lower = temp.path() + "/work";
-  StartWithList(RecordLine(Folder("WORK")) + RecordLine(Folder("work")));
-  EXPECT_EQ(Find(lower), 1);
-  EXPECT_EQ(gWorkspace.folderRecordIndex, 0);  // the first of two matches
-  EXPECT_EQ(gWorkspace.lastScannedIndex, 0);   // and it was scanned
-}
-
-TEST_F(FindRecordTest, SeparatorsMustMatchExactly) {
-  std::string backslashed = temp.path() + "\\Work";
-  StartWithList(RecordLine(backslashed) + RecordLine(Folder("Work") + "/"));
-  ASSERT_EQ(gWorkspace.recordCount, 2u);
-  EXPECT_EQ(Find(temp / "Work"), 0);  // neither with a backslash nor with a trailing slash
-  EXPECT_EQ(gWorkspace.folderRecordIndex, -1);
-  EXPECT_EQ(Find(backslashed), 1);
+// Names as this file system tells them apart: /x/inst and /x/INST are two
+// folders. A backslash written by earlier builds still reads as the separator;
+// a trailing separator still makes a difference.
+TEST_F(FindRecordTest, ComparesAsTheFileSystemDoes) {
+  StartWithList(RecordLine(Folder("INST")) + RecordLine(Folder("Work") + "/") + RecordLine(temp.path() + "\\Work"));
+  ASSERT_EQ(gWorkspace.recordCount, 3u);
+  struct Row {
+    std::string target;
+    int found;
+    int index;
+  };
+  Folder("inst");
+  const Row rows[] = {{temp / "inst", 0, -1}, {temp / "INST", 1, 0}, {temp / "Work", 1, 2},
+                      {temp.path() + "\\Work", 1, 2}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.target);
+    EXPECT_EQ(Find(row.target), row.found);
+    EXPECT_EQ(gWorkspace.folderRecordIndex, row.index);
+  }
+  EXPECT_EQ(gWorkspace.lastScannedIndex, -1);  // the caller scans
 }
 
 TEST_F(FindRecordTest, SkipsRemovedRecordsAndMissingTargets) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -81,7 +84,7 @@ struct JoinCase {
 
 class JoinPathTest : public ::testing::TestWithParam<JoinCase> {};
 
-TEST_P(JoinPathTest, JoinsWithOneBackslash) {
+TEST_P(JoinPathTest, JoinsWithOneSeparator) {
   char buffer[kPathSize];
   ASSERT_EQ(JoinPath(buffer, sizeof buffer, GetParam().name, GetParam().folder), buffer);
   EXPECT_STREQ(buffer, GetParam().joined);
@@ -90,8 +93,8 @@ TEST_P(JoinPathTest, JoinsWithOneBackslash) {
 INSTANTIATE_TEST_SUITE_P(Cases, JoinPathTest,
                          ::testing::Values(JoinCase{nullptr, "A.TXT", "A.TXT"},
                                            JoinCase{"", "A.TXT", "A.TXT"},
-                                           JoinCase{"C:\\Work", "A.TXT", "C:\\Work\\A.TXT"},
-                                           JoinCase{"C:\\", "A.TXT", "C:\\\\A.TXT"}));
+                                           JoinCase{"/work", "A.TXT", "/work/A.TXT"},
+                                           JoinCase{"/", "A.TXT", "//A.TXT"}));
 
 TEST(JoinPathBounds, NeverWritesPastTheBuffer) {
   const std::string folder(240, 'F');
@@ -128,6 +131,8 @@ TEST_F(WorkspaceTest, DeleteIfExistsReportsAMissingFile) {
   EXPECT_FALSE(FileExists(file));
 }
 
+// "<state>" stands for the private state folder, "<programs>" for the
+// default ProgramFiles folder.
 struct EnvCase {
   const char* temp;  // null: unset
   const char* tmp;
@@ -137,17 +142,39 @@ struct EnvCase {
   const char* expectTarget;
 };
 
-class EnvironmentTest : public WorkspaceTest, public ::testing::WithParamInterface<EnvCase> {};
+class EnvironmentTest : public WorkspaceTest, public ::testing::WithParamInterface<EnvCase> {
+ protected:
+  std::string Expanded(std::string text) const {
+    const std::string programs = geteuid() == 0 ? "/opt" : home_.path() + "/.local/opt";
+    for (auto [marker, value] : {std::pair<std::string, std::string>{"<state>", state_ / "tarn"},
+                                 {"<programs>", programs}}) {
+      if (text.rfind(marker, 0) == 0) text = value + text.substr(marker.size());
+    }
+    return text;
+  }
+  void TearDown() override {
+    SetEnv("HOME", savedHome_.c_str());
+    SetEnv("XDG_STATE_HOME", nullptr);
+    SetEnv("TEMP", nullptr);  // set for child programs when the state folder was chosen
+    SetEnv("TMP", nullptr);
+    WorkspaceTest::TearDown();
+  }
+  const std::string savedHome_ = getenv("HOME") ? getenv("HOME") : "/";
+  ScratchFolder home_;
+  ScratchFolder state_;
+};
 
 TEST_P(EnvironmentTest, FoldersFallBackOnEachOther) {
   const EnvCase& c = GetParam();
+  SetEnv("HOME", home_.path().c_str());
+  SetEnv("XDG_STATE_HOME", state_.path().c_str());
   SetEnv("TEMP", c.temp);
   SetEnv("TMP", c.tmp);
   SetEnv("ProgramFiles", c.programFiles);
   ASSERT_TRUE(RunStartUp());
-  EXPECT_STREQ(gWorkspace.tempFolder, c.expectTemp);
-  EXPECT_STREQ(gWorkspace.tmpFolder, c.expectTmp);
-  EXPECT_STREQ(gWorkspace.targetFolder, c.expectTarget);
+  EXPECT_EQ(gWorkspace.tempFolder, Expanded(c.expectTemp));
+  EXPECT_EQ(gWorkspace.tmpFolder, Expanded(c.expectTmp));
+  EXPECT_EQ(gWorkspace.targetFolder, Expanded(c.expectTarget));
   EXPECT_EQ(gWorkspace.recordCount, 0u);
   EXPECT_EQ(gWorkspace.currentFolder, nullptr);
 }
@@ -155,10 +182,10 @@ TEST_P(EnvironmentTest, FoldersFallBackOnEachOther) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnvironmentTest,
     ::testing::Values(
-        EnvCase{nullptr, nullptr, nullptr, "", "", "C:\\Program Files\\tarn\\VXR4"},
-        EnvCase{nullptr, "/no/such/t", "", "/no/such/t", "/no/such/t", "tarn\\VXR4"},
-        EnvCase{"/no/such/e", nullptr, "D:\\Apps", "/no/such/e", "/no/such/e", "D:\\Apps\\tarn\\VXR4"},
-        EnvCase{"", "/no/such/t", nullptr, "", "/no/such/t", "C:\\Program Files\\tarn\\VXR4"},
-        EnvCase{"/no/such/e", "", nullptr, "/no/such/e", "", "C:\\Program Files\\tarn\\VXR4"}));
+        EnvCase{nullptr, nullptr, nullptr, "<state>", "<state>", "<programs>/tarn/VXR4"},
+        EnvCase{nullptr, "/no/such/t", "", "/no/such/t", "/no/such/t", "tarn/VXR4"},
+        EnvCase{"/no/such/e", nullptr, "/apps", "/no/such/e", "/no/such/e", "/apps/tarn/VXR4"},
+        EnvCase{"", "/no/such/t", nullptr, "", "/no/such/t", "<programs>/tarn/VXR4"},
+        EnvCase{"/no/such/e", "", nullptr, "/no/such/e", "", "<programs>/tarn/VXR4"}));
 
 }  // namespace

@@ -103,6 +103,17 @@ TEST_F(CopyLoopTest, FewerThanTwoParametersDoNothing) {
   EXPECT_EQ(ReadFile(target_), "old version");
 }
 
+// The launcher's line for `replacer src 'tg"t' 'My caption'`: split as given it
+// would copy src to "tgt My" and delete src.
+TEST_F(CopyLoopTest, ArgumentHoldingAQuoteChangesNoFile) {
+  const std::string line = BuildCommandLine({"replacer", source_, dir_ + "/tg\"t", "My caption"});
+  EXPECT_EQ(RunReplacer(line.c_str(), kScripted), 0);
+  EXPECT_TRUE(gCalls.empty());
+  EXPECT_EQ(ReadFile(source_), "new version");
+  EXPECT_EQ(ReadFile(target_), "old version");
+  EXPECT_FALSE(Exists(dir_ + "/tgt My"));
+}
+
 TEST_F(CopyLoopTest, SuccessShowsTextBeforeDeletingAndOpening) {
   gAnswers = {{IDOK, [this] {
                  // The box comes after the copy and before the deletion.

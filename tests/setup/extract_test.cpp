@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"A.TXT", 1000000}}, false},
         ArchiveCase{"Size1000001", "A.TXT 16235 3 B.TXT 16235 1000001 ", kAbc + std::string(1000001, 'x'),
                     kFileTooLarge, {{"A.TXT", 3}}, true},
+        // 2^32 + 1 must not read as 1.
+        ArchiveCase{"SizeAbove32Bits", "X.C 16235 4294967297 ", "abcdef", kFileTooLarge, {}, true},
         ArchiveCase{"EndInsideData", "A.TXT 16235 3 B.TXT 16235 5 ", kAbc + "de", kDataCutShort,
                     {{"A.TXT", 3}}, true},
         ArchiveCase{"NoTrailingSpace", "A.TXT 16235 3", kAbc, kHeaderMalformed, {{"A.TXT", 3}}, true},
@@ -115,6 +117,25 @@ TEST_F(ExtractArchiveTest, ArchiveThatCannotBeOpenedAdds101) {
   EXPECT_EQ(gWorkspace.extractionErrorCount, kArchiveNotOpened);
   EXPECT_TRUE(Listing(target_).empty());
 }
+
+using testing_support::MakeNotOwn;
+using testing_support::NotOwn;
+using testing_support::NotOwnName;
+
+// TMP may be shared: an archive that is not the user's own is not opened.
+class ForeignArchive : public ExtractArchiveTest, public ::testing::WithParamInterface<NotOwn> {};
+
+TEST_P(ForeignArchive, Adds101) {
+  WriteArchive(0, "A.TXT 16235 3 ", "abc");
+  if (!MakeNotOwn(ArchivePath(0), GetParam())) GTEST_SKIP() << "another owner needs root";
+  ExtractArchive(kArchiveNames[0], 0);
+  EXPECT_EQ(gWorkspace.extractionErrorCount, kArchiveNotOpened);
+  EXPECT_TRUE(Listing(target_).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Extract, ForeignArchive,
+                         ::testing::Values(NotOwn::kGroupWritable, NotOwn::kOtherWritable, NotOwn::kOtherOwner),
+                         [](const ::testing::TestParamInfo<NotOwn>& info) { return NotOwnName(info.param); });
 
 TEST_F(ExtractArchiveTest, StampsLocalDate0321KeepingTheSeconds) {
   // The second DATE is above 65535: only its low 16 bits are stamped.

@@ -3,6 +3,7 @@
 #include "records/install_list.h"
 #include "records/record_table.h"
 #include "setup/install_op.h"
+#include "setup/scan.h"
 #include "setup_fixture.h"
 
 namespace {
@@ -127,9 +128,10 @@ TEST_P(FolderWalk, CreatesOutermostFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Install, FolderWalk,
-    ::testing::Values(WalkCase{"MixedSeparators", "\\A/B", 0, kPrepared, "\\A\\B", {"/A", "/A/B"}, {}},
-                      WalkCase{"TrailingSeparator", "/N/", 0, kFolderNotCreated, "\\N\\", {"/N"}, {}},
-                      WalkCase{"SecondCreationFails", "\\A/B", 2, kFolderNotCreated, "\\A\\B", {"/A"}, {"/A/B"}}),
+    ::testing::Values(WalkCase{"MixedSeparators", "\\A/B\\C", 0, kPrepared, "/A/B/C", {"/A", "/A/B", "/A/B/C"}, {}},
+                      WalkCase{"TrailingSeparator", "/N/", 0, kPrepared, "/N/", {"/N"}, {}},
+                      WalkCase{"TrailingSeparatorTwoDeep", "/N/M/", 0, kPrepared, "/N/M/", {"/N", "/N/M"}, {}},
+                      WalkCase{"SecondCreationFails", "\\A/B", 2, kFolderNotCreated, "/A/B", {"/A"}, {"/A/B"}}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.label; });
 
 // Paths built in the 200-byte path buffer, at the last length that fits and one more.
@@ -166,36 +168,36 @@ INSTANTIATE_TEST_SUITE_P(Install, PathBuffer,
 
 // ---- Writing the extractor ----
 
-enum ExtractorSetting { kOldFile, kWriteFails, kCloseFails, kPlantedLink };
+enum ExtractorSetting { kOldFile, kDanglingLink, kWriteFails, kCloseFails };
 
 class ExtractorFile : public InstallTest, public ::testing::WithParamInterface<ExtractorSetting> {};
 
 // Longer than two chunks of the payload, so the write takes three calls.
 const std::string kLongProgram = kDoNothing + std::string(2 * kPayloadChunkSize + 100, '#');
 
+// A dangling link under the extractor's name is removed, never written through.
 TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
   UsePayload(kLongProgram);
   switch (GetParam()) {
     case kOldFile: WriteBytes(ExtractorPath(), "old"); break;
+    case kDanglingLink: fs::create_symlink(root_ + "/elsewhere", ExtractorPath()); break;
     case kWriteFails: PlatFailNth(kOpWrite, 2); break;  // a chunk past the first
     case kCloseFails: PlatFailNth(kOpClose, 1); break;
-    case kPlantedLink: fs::create_symlink(root_ + "/elsewhere", ExtractorPath()); break;
   }
   int result = PrepareInstall();
-  if (GetParam() == kOldFile) {
+  EXPECT_FALSE(fs::exists(root_ + "/elsewhere"));
+  if (GetParam() == kOldFile || GetParam() == kDanglingLink) {
     ASSERT_EQ(result, kPrepared);
+    EXPECT_FALSE(fs::is_symlink(ExtractorPath()));
     EXPECT_EQ(ReadBytes(ExtractorPath()), kLongProgram);
     EXPECT_EQ(fs::status(ExtractorPath()).permissions() & fs::perms::all, fs::perms::owner_all);
     return;
   }
   EXPECT_EQ(result, kExtractorNotWritten);
-  EXPECT_FALSE(fs::exists(root_ + "/elsewhere"));
-  if (GetParam() != kPlantedLink) {
-    EXPECT_FALSE(fs::exists(ExtractorPath()));
-  }
+  EXPECT_FALSE(fs::exists(ExtractorPath()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Install, ExtractorFile, ::testing::Values(kOldFile, kWriteFails, kCloseFails, kPlantedLink));
+INSTANTIATE_TEST_SUITE_P(Install, ExtractorFile, ::testing::Values(kOldFile, kDanglingLink, kWriteFails, kCloseFails));
 
 // ---- Whole installs with a stand-in extractor ----
 
@@ -225,6 +227,41 @@ TEST_F(InstallTest, CompleteInstallExtractsAndRecords) {
   EXPECT_EQ(gWorkspace.records[0].startOffset, 0u);
   EXPECT_EQ(gWorkspace.records[0].endOffset, line.size());
 }
+
+// Only what this run's extractor left in TMP, and only when it succeeded, is
+// ever extracted.
+TEST_F(InstallTest, ArchiveThatCannotBeDeletedBeforehandGives8) {
+  PrepareProduct(true);
+  UseCopyingExtractor();
+  WriteBytes(ArchivePath(2), "planted");
+  PlatFailNth(kOpDelete, kArchiveCount);  // the last archive's deletion
+  EXPECT_EQ(PrepareInstall(), kStaleArchiveKept);
+  EXPECT_FALSE(fs::exists(ExtractorPath()));
+  EXPECT_EQ(ReadBytes(ArchivePath(2)), "planted");
+}
+
+struct RunCase {
+  const char* label;
+  const char* program;
+};
+
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.label; }
+
+class ExtractorRun : public InstallTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(ExtractorRun, FailingExtractorGives9AndNothingIsExtracted) {
+  PrepareProduct(true);
+  UsePayload(std::string(GetParam().program) + "cp \"" + Src() + "\"/VXHAROP*.TMP \"$TMP\"/\nexit 1\n");
+  EXPECT_EQ(PrepareInstall(), kExtractorFailed);
+  EXPECT_FALSE(fs::exists(ExtractorPath()));
+  EXPECT_TRUE(Listing(target_).empty());
+  EXPECT_EQ(gWorkspace.recordCount, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Install, ExtractorRun,
+                         ::testing::Values(RunCase{"ExitCode1", "#!/bin/sh\n"},
+                                           RunCase{"CannotStart", "not a program\n"}),
+                         [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.label; });
 
 TEST_F(InstallTest, ExtractorLeavingNothingGives101) {
   PrepareProduct(true);
@@ -261,6 +298,7 @@ TEST_F(InstallTest, EarlierInstallationInTheFolderIsRemovedFirst) {
   WriteBytes(target_ + "/README.TXT", "changed by the user");
   gWorkspace.folderRecordIndex = -1;
   ASSERT_EQ(FindRecordByFolder(), 1);
+  ScanRecord(gWorkspace.folderRecordIndex);
   ASSERT_EQ(gWorkspace.modifiedCount, 1u);
   UsePayload(kDoNothing);
   ASSERT_EQ(PrepareInstall(), kPrepared);  // the folder was emptied, modified file included

@@ -55,8 +55,7 @@ TEST_F(RealPayloadTest, InstallsEveryFileStampedAndRecorded) {
   SetTarget(folder);
   ASSERT_EQ(PrepareInstall(), 0);
   ASSERT_EQ(CompleteInstall(), 0);
-  // The folder did not exist: its separator comes back as a backslash.
-  const std::string recorded = target_ + "\\VXR4";
+  const std::string recorded = folder;
   EXPECT_EQ(std::string(gWorkspace.targetFolder), recorded);
 
   const std::vector<ProductFile> files = ProductFiles();

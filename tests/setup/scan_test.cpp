@@ -76,6 +76,25 @@ TEST_F(ScanTest, ClassifiesEachFileByDateAndSize) {
   EXPECT_EQ(PlatOpenStreams(), 0);
 }
 
+// Recorded numbers too large for 32 bits do not wrap onto the real file's.
+TEST_F(ScanTest, NumbersAbove32BitsNeverMatch) {
+  std::string folder = temp / "Inst0";
+  MakeFolder(folder);
+  for (const char* name : {"SIZE.TXT", "DATE.TXT"}) {
+    WriteFile(folder + "/" + name, "ten bytes!");
+    SetDosDate(folder + "/" + name, kDate);
+  }
+  std::string entries = "SIZE.TXT 15960 4294967306 DATE.TXT 4294983256 10 ";  // 2^32 + 10, 2^32 + 15960
+  WriteFile(temp / kInstallListName, StoredList(RecordLine(folder, entries, "VXR4 DEMO 1.0E", 'A')));
+  ASSERT_TRUE(StartWith(temp.path()));
+  ScanRecord(0);
+  const Workspace& w = gWorkspace;
+  ASSERT_EQ(w.entryCount, 2u);
+  EXPECT_EQ(w.entries[0].status, Modified);
+  EXPECT_EQ(w.entries[1].status, Modified);
+  EXPECT_EQ(w.modifiedCount, 2u);
+}
+
 TEST_F(ScanTest, NameLeavingTheFolderIsMissingAndNeverDeleted) {
   WriteFile(temp / "OUTSIDE.TXT", std::string(10, 'd'));
   SetDosDate(temp / "OUTSIDE.TXT", kDate);
@@ -192,6 +211,19 @@ TEST_P(UninstallTest, DeletesUnchangedFilesAndModifiedOnesOnRequest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UninstallTest, ::testing::Values(UninstallCase{0, true}, UninstallCase{1, false}));
+
+// A file edited after the scan was never offered for removal: it stays, and
+// the call reports that not everything went.
+TEST_P(UninstallTest, FileEditedAfterTheScanIsKept) {
+  Start({{"A.TXT", kDate, 1}, {"B.TXT", kDate, 1}});
+  ScanRecord(0);
+  ASSERT_EQ(gWorkspace.modifiedCount, 0u);
+  WriteFile(Installed("B.TXT"), "edited");
+  EXPECT_EQ(UninstallRecord(0, GetParam().removeModified), 1);
+  EXPECT_FALSE(FileExists(Installed("A.TXT")));
+  EXPECT_EQ(ReadFile(Installed("B.TXT")), "edited");
+  EXPECT_EQ(gWorkspace.records[0].endOffset, 0u);
+}
 
 TEST_F(ScanTest, UninstallIsRefusedWhenTheFolderWentAway) {
   Start({{"A.TXT", kDate, 1}});

@@ -51,6 +51,24 @@ bool FileExists(const std::string& path) {
 
 void MakeFolder(const std::string& path) { std::filesystem::create_directories(path); }
 
+const char* NotOwnName(NotOwn how) {
+  switch (how) {
+    case NotOwn::kGroupWritable: return "GroupWritable";
+    case NotOwn::kOtherWritable: return "OtherWritable";
+    case NotOwn::kOtherOwner: return "OtherOwner";
+  }
+  return "";
+}
+
+bool MakeNotOwn(const std::string& path, NotOwn how) {
+  switch (how) {
+    case NotOwn::kGroupWritable: return chmod(path.c_str(), 0620) == 0;
+    case NotOwn::kOtherWritable: return chmod(path.c_str(), 0602) == 0;
+    case NotOwn::kOtherOwner: return geteuid() == 0 && lchown(path.c_str(), kOtherUid, kOtherUid) == 0;
+  }
+  return false;
+}
+
 void SetDosDate(const std::string& path, uint16_t date, int hour, int minute) {
   struct tm local = {};
   local.tm_year = ((date >> 9) & 0x7F) + 80;

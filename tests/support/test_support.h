@@ -29,6 +29,14 @@ std::string ReadFile(const std::string& path);  // empty when it cannot be read
 bool FileExists(const std::string& path);
 void MakeFolder(const std::string& path);
 
+// Ways a file in a shared folder is not the user's own.
+enum class NotOwn { kGroupWritable, kOtherWritable, kOtherOwner };
+const char* NotOwnName(NotOwn how);
+// Makes the file so; false when the test cannot (another owner needs root).
+bool MakeNotOwn(const std::string& path, NotOwn how);
+// A user id without an account, for files "planted by another user".
+constexpr unsigned kOtherUid = 61001;
+
 // Stamps a file's last-write time from a DOS date at the given local time.
 void SetDosDate(const std::string& path, uint16_t date, int hour = 12, int minute = 0);
 uint16_t DosDateOf(const std::string& path);

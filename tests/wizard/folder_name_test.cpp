@@ -28,13 +28,15 @@ INSTANTIATE_TEST_SUITE_P(
     Names, TrimDialogFileNameTest,
     ::testing::Values(TrimCase{"C:\\Tools\\VXR4", "C:\\Tools\\VXR4"},
                       TrimCase{"C:\\Tools\\VXR4\\VXR4", "C:\\Tools\\VXR4"},
-                      TrimCase{"C:\\Tools\\vxr4\\VXR4", "C:\\Tools\\vxr4"},
+                      // This file system tells case apart: vxr4 is another folder.
+                      TrimCase{"C:\\Tools\\vxr4\\VXR4", "C:\\Tools\\vxr4\\VXR4"},
                       TrimCase{"C:\\Tools\\VXR4\\VXR5", "C:\\Tools\\VXR4\\VXR5"},
                       TrimCase{"C:\\VXR4", "C:\\VXR4"},
                       TrimCase{"C:\\AB\\ABC", "C:\\AB\\ABC"},
                       TrimCase{"\\\\server\\share\\VXR4\\VXR4", "\\\\server\\share\\VXR4"},
-                      TrimCase{"/home/me/VXR4/vxr4", "/home/me/VXR4"},
-                      TrimCase{"C:\\x@\\x`", "C:\\x@"},  // 0x40 and 0x60 differ in bit 5 only
+                      TrimCase{"/home/me/VXR4/VXR4", "/home/me/VXR4"},
+                      TrimCase{"/home/me/VXR4/vxr4", "/home/me/VXR4/vxr4"},
+                      TrimCase{"C:\\x@\\x`", "C:\\x@\\x`"},  // 0x40 and 0x60 differ in bit 5 only
                       TrimCase{"VXR4", "VXR4"},
                       TrimCase{"\\VXR4", "\\VXR4"},  // position 0 is no separator
                       TrimCase{"", ""}));
@@ -46,7 +48,7 @@ class FolderPageTest : public ::testing::Test {
     ResetWorkspace();
     testing_support::SetEnv("TEMP", temp_.path().c_str());
     testing_support::SetEnv("TMP", temp_.path().c_str());
-    testing_support::SetEnv("ProgramFiles", "C:\\Program Files");
+    testing_support::SetEnv("ProgramFiles", "/programs");
     form_.Create();
     form_.Button3.Click();  // "Install"
     ASSERT_EQ(gWorkspace.wizardState, wzFolder);
@@ -64,7 +66,7 @@ class FolderPageTest : public ::testing::Test {
   char canary_[64];
 };
 
-constexpr char kDefaultFolder[] = "C:\\Program Files\\tarn\\VXR4";
+constexpr char kDefaultFolder[] = "/programs/tarn/VXR4";
 constexpr char kRefused[] = "Folder name is not acceptable, please change it!";
 
 struct TypedCase {

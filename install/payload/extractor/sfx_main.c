@@ -2,11 +2,10 @@
  * the ZIP archive appended to its own image in the TMP folder. Exit code 0
  * when all three were written. Plain C, so that it links against a small C
  * library and stays a small part of the payload. */
-#include <minizip/unzip.h>
-
 #include <stdlib.h>
 #include <string.h>
 
+#include "appended_zip.h"
 #include "sfx_platform.h"
 
 static const char* const kMembers[] = {"VXHAROP0.TMP", "VXHAROP1.TMP", "VXHAROP2.TMP"};
@@ -68,7 +67,7 @@ static int ExtractMember(unzFile zip, const char* name, const char* folder) {
 }
 
 int main(void) {
-  unzFile zip = unzOpen64(SfxOwnImagePath());
+  unzFile zip = OpenAppendedZip(SfxOwnImagePath());
   if (zip == NULL) return 1;
   const char* folder = TmpFolder();
   int failures = 0;

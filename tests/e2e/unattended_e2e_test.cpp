@@ -1,0 +1,323 @@
+// The program `install` itself, run with options and without a display, as an
+// ordinary user: the native defaults, files planted by another user in a
+// shared TEMP, case-sensitive folder look-ups, and each command's outcome.
+// As root the program runs under a user id of its own; otherwise as the user
+// running the tests, and the cases that need another user are skipped.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "records/install_list.h"
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FileExists;
+using testing_support::MakeFolder;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+constexpr uid_t kUserUid = 61000;  // the ordinary user when the tests run as root
+constexpr char kTempNotSet[] = "Environment variable TEMP (TMP) is not correct set!\n";
+
+std::string Completed(const std::string& folder) {
+  return "The installation is completed!\nRemember to read files README.TXT and INSTALL.TXT\nin folder \"" +
+         folder + "\"\n";
+}
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, (size_t)n);
+  close(fd);
+  return text;
+}
+
+class UnattendedE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    asRoot_ = geteuid() == 0;
+    chmod(root_.path().c_str(), 0755);
+    for (const std::string& folder : {home_, temp_}) MakeOwn(folder);
+  }
+
+  // A folder of the user running `install`.
+  void MakeOwn(const std::string& folder) const {
+    MakeFolder(folder);
+    if (asRoot_) {
+      ASSERT_EQ(chown(folder.c_str(), kUserUid, kUserUid), 0);
+    }
+  }
+
+  // Runs `install` with HOME and only the variables given (unset: absent).
+  Outcome Install(const std::vector<std::string>& args, const std::map<std::string, std::string>& vars) const {
+    std::vector<std::string> env{"HOME=" + home_, "PATH=/usr/bin:/bin"};
+    for (const auto& [name, value] : vars) env.push_back(name + "=" + value);
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (strncmp(*e, "ASAN_", 5) == 0 || strncmp(*e, "UBSAN_", 6) == 0 || strncmp(*e, "LSAN_", 5) == 0) {
+        env.push_back(*e);
+      }
+    }
+    std::vector<char*> argv{const_cast<char*>(VXR4_INSTALL)}, envp;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& var : env) envp.push_back(const_cast<char*>(var.c_str()));
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return {-1, "", "no pipe"};
+    pid_t child = fork();
+    if (child == 0) {
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      close(out[0]);
+      close(err[0]);
+      if (asRoot_ && (setgroups(0, nullptr) != 0 || setgid(kUserUid) != 0 || setuid(kUserUid) != 0)) _exit(126);
+      execve(VXR4_INSTALL, argv.data(), envp.data());
+      _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    Outcome outcome{-1, ReadAll(out[0]), ReadAll(err[0])};
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+  }
+
+  std::map<std::string, std::string> TempVars() const {
+    return {{"TEMP", temp_}, {"TMP", temp_}, {"ProgramFiles", root_ / "pf"}};
+  }
+
+  testing_support::ScratchFolder root_;
+  const std::string home_ = root_ / "home";
+  const std::string temp_ = root_ / "temp";
+  bool asRoot_ = false;
+};
+
+// ---- Nothing set: the desktop's folders ----
+
+enum class StateFolder { kFresh, kLink, kOtherOwner, kNotAFolder };
+
+std::string StateFolderName(const ::testing::TestParamInfo<StateFolder>& info) {
+  const char* const names[] = {"Fresh", "Link", "OtherOwner", "NotAFolder"};
+  return names[(int)info.param];
+}
+
+class DefaultsTest : public UnattendedE2E, public ::testing::WithParamInterface<StateFolder> {};
+
+TEST_P(DefaultsTest, InstallIntoLocalOptWithAPrivateStateFolder) {
+  const std::string state = home_ + "/.local/state/tarn";
+  const std::string installed = home_ + "/.local/opt/tarn/VXR4";
+  const std::string elsewhere = home_ + "/elsewhere";
+  MakeOwn(elsewhere);
+  if (GetParam() != StateFolder::kFresh) {  // else the parents are made too
+    MakeOwn(home_ + "/.local");
+    MakeOwn(home_ + "/.local/state");
+  }
+  switch (GetParam()) {
+    case StateFolder::kFresh: break;
+    case StateFolder::kLink: fs::create_directory_symlink(elsewhere, state); break;
+    case StateFolder::kOtherOwner:
+      if (!asRoot_) GTEST_SKIP() << "another user's folder needs root";
+      MakeFolder(state);
+      ASSERT_EQ(chown(state.c_str(), testing_support::kOtherUid, testing_support::kOtherUid), 0);
+      break;
+    case StateFolder::kNotAFolder: WriteFile(state, "x"); break;
+  }
+
+  Outcome outcome = Install({"--unattended"}, {});
+  if (GetParam() != StateFolder::kFresh) {
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.err, kTempNotSet);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_FALSE(FileExists(installed));
+    if (GetParam() == StateFolder::kOtherOwner) {
+      EXPECT_TRUE(fs::is_empty(state));
+    }
+    return;
+  }
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, Completed(installed));
+  EXPECT_TRUE(FileExists(installed + "/VXR4.EXE"));
+  struct stat info;
+  ASSERT_EQ(lstat(state.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_TRUE(FileExists(state + "/" + kInstallListName));
+  EXPECT_EQ(Install({"--inspect"}, {}).out, "VXR4 DEMO 1.0E \"" + installed + "\"\nInstallation inspected, status OK\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, DefaultsTest,
+                         ::testing::Values(StateFolder::kFresh, StateFolder::kLink, StateFolder::kOtherOwner,
+                                           StateFolder::kNotAFolder),
+                         StateFolderName);
+
+// ---- Another user plants files in a shared sticky TEMP and TMP ----
+
+class PlantedTest : public UnattendedE2E {
+ protected:
+  void SetUp() override {
+    UnattendedE2E::SetUp();
+    if (!asRoot_) GTEST_SKIP() << "planting as another user needs root";
+    MakeFolder(shared_);
+    chmod(shared_.c_str(), 01777);
+  }
+  void Plant(const std::string& name, const std::string& bytes) const {
+    WriteFile(shared_ + "/" + name, bytes);
+    ASSERT_EQ(chown((shared_ + "/" + name).c_str(), testing_support::kOtherUid, testing_support::kOtherUid), 0);
+  }
+  std::map<std::string, std::string> SharedVars() const { return {{"TEMP", shared_}, {"TMP", shared_}}; }
+
+  const std::string shared_ = root_ / "shared";
+};
+
+TEST_F(PlantedTest, ArchiveIsNeverInstalled) {
+  const std::string program = "#!/bin/sh\necho planted\n";
+  Plant("VXHAROP2.TMP", "VXR4.EXE 16235 " + std::to_string(program.size()) + " <" + program);
+  Outcome outcome = Install({"--unattended", "--folder", home_ + "/inst"}, SharedVars());
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.err, "Installation failed (system error 8)\n");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_FALSE(FileExists(home_ + "/inst/VXR4.EXE"));
+}
+
+TEST_F(PlantedTest, ListCountsAsAbsent) {
+  MakeOwn(home_ + "/inst");
+  Plant(kInstallListName, testing_support::StoredList(testing_support::RecordLine(home_ + "/inst")));
+  Outcome outcome = Install({"--inspect"}, SharedVars());
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.err, "No installation is recorded\n");
+}
+
+// ---- Each command ----
+
+// "<F>" stands for the installation folder, "<G>" for a folder without one.
+// "MODIFY" changes an installed file between two runs.
+struct Step {
+  std::vector<std::string> args;
+  int code;
+  std::string out, err;  // kUsage: the usage text
+};
+
+constexpr char kUsage[] = "*";
+
+std::string Filled(std::string text, const std::string& f, const std::string& g) {
+  for (size_t at; (at = text.find("<F>")) != std::string::npos;) text.replace(at, 3, f);
+  for (size_t at; (at = text.find("<G>")) != std::string::npos;) text.replace(at, 3, g);
+  return text;
+}
+
+class CommandTest : public UnattendedE2E {
+ protected:
+  void SetUp() override {
+    UnattendedE2E::SetUp();
+    MakeOwn(g_);
+  }
+  // Runs the steps in order against one TEMP.
+  void RunSteps(const std::vector<Step>& steps) const {
+    for (const Step& step : steps) {
+      std::vector<std::string> args;
+      for (const std::string& arg : step.args) args.push_back(Filled(arg, f_, g_));
+      SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args.back() : ""));
+      if (args[0] == "MODIFY") {
+        WriteFile(f_ + "/README.TXT", "changed");
+        continue;
+      }
+      Outcome outcome = Install(args, TempVars());
+      EXPECT_EQ(outcome.code, step.code);
+      for (auto [expected, actual] : {std::pair{step.out, outcome.out}, std::pair{step.err, outcome.err}}) {
+        if (expected == kUsage) {
+          EXPECT_EQ(actual.rfind("usage: install", 0), 0u) << actual;
+        } else {
+          EXPECT_EQ(actual, Filled(expected, f_, g_));
+        }
+      }
+    }
+  }
+  const std::string f_ = home_ + "/apps/VXR4";
+  const std::string g_ = home_ + "/other";
+};
+
+const char kNoneInG[] = "No installation is recorded in folder \"<G>\"\n";
+
+TEST_F(CommandTest, Unattended) {
+  RunSteps({
+      {{"--unattended", "--folder", "C:"}, 1, "", "Folder name is not acceptable, please change it!\n"},
+      {{"--unattended", "--folder", "<F>/"}, 0, Completed("<F>"), ""},
+      {{"--unattended", "--folder", "<F>"}, 1, "", "The folder contains an installation, do you want to overwrite it?\n"},
+      {{"MODIFY"}, 0, "", ""},
+      {{"--unattended", "--folder", "<F>", "--overwrite"}, 0, Completed("<F>"), ""},
+  });
+  EXPECT_NE(ReadFile(f_ + "/README.TXT"), "changed");
+}
+
+TEST_F(CommandTest, Inspect) {
+  RunSteps({
+      {{"--inspect"}, 1, "", "No installation is recorded\n"},
+      {{"--unattended", "--folder", "<F>"}, 0, Completed("<F>"), ""},
+      {{"--inspect", "--folder", "<G>"}, 1, "", kNoneInG},
+      {{"MODIFY"}, 0, "", ""},
+      {{"--inspect", "--folder", "<F>"}, 0, "VXR4 DEMO 1.0E \"<F>\"\n"
+                                         "Installation inspected, 1 file(s) found modified and 0 missing\n"
+                                         "File 'README.TXT' is modified\n", ""},
+  });
+}
+
+TEST_F(CommandTest, Uninstall) {
+  RunSteps({
+      {{"--unattended", "--folder", "<F>"}, 0, Completed("<F>"), ""},
+      {{"--uninstall", "--folder", "<G>"}, 1, "", kNoneInG},
+      {{"MODIFY"}, 0, "", ""},
+      {{"--uninstall", "--folder", "<F>"}, 0, "Installation has been removed\n", ""},
+      {{"--inspect"}, 1, "", "No installation is recorded\n"},
+  });
+  // Modified files stay without --remove-modified, and so does their folder.
+  EXPECT_EQ(ReadFile(f_ + "/README.TXT"), "changed");
+  EXPECT_FALSE(FileExists(f_ + "/INSTALL.TXT"));
+}
+
+TEST_F(CommandTest, HelpVersionAndUsageErrors) {
+  RunSteps({
+      {{"--version"}, 0, "VXR4 DEMO 1.0E\n", ""},
+      {{"--help"}, 0, kUsage, ""},
+      {{"--uninstall"}, 2, "", kUsage},
+      {{"--inspect", "--overwrite"}, 2, "", kUsage},
+      {{"--unattended", "--remove-modified"}, 2, "", kUsage},
+      {{"--bogus"}, 2, "", kUsage},
+  });
+}
+
+// /x/inst and /x/INST are two folders here: installing into one leaves the
+// other and its record alone.
+TEST_F(UnattendedE2E, FolderDifferingInCaseIsAnotherFolder) {
+  const std::string upper = home_ + "/INST", lower = home_ + "/inst";
+  ASSERT_EQ(Install({"--unattended", "--folder", upper}, TempVars()).code, 0);
+  MakeOwn(lower);
+  Outcome outcome = Install({"--unattended", "--folder", lower}, TempVars());
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, Completed(lower));
+  EXPECT_TRUE(FileExists(upper + "/README.TXT"));
+  EXPECT_EQ(Install({"--inspect"}, TempVars()).out,
+            "VXR4 DEMO 1.0E \"" + upper + "\"\nInstallation inspected, status OK\n"
+            "VXR4 DEMO 1.0E \"" + lower + "\"\nInstallation inspected, status OK\n");
+}
+
+}  // namespace
