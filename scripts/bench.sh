@@ -37,7 +37,9 @@ ratio() {
   local i json medians=()
   for ((i = 0; i < rounds; i++)); do
     json=$work/round.json
-    hyperfine -w 1 -r "$runs" --export-json "$json" -p "$2" -p "$4" "$1" "$3" >/dev/null
+    # Its warnings about runs under 5 ms are expected here; errors are shown.
+    hyperfine -w 1 -r "$runs" --export-json "$json" -p "$2" -p "$4" "$1" "$3" >/dev/null 2>"$work/hyperfine.err" ||
+      { cat "$work/hyperfine.err" >&2; exit 1; }
     medians+=("$(jq -r '[.results[].median] | @tsv' "$json")")
   done
   printf '%s\n' "${medians[@]}" | awk '
