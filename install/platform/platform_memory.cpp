@@ -1,6 +1,6 @@
 // In-memory backend of the platform layer: a file system of folders and files
 // that lives in this process, starting with the folders "/" and "/tmp". It has
-// no links, no other users (every file is one's own) and no programs:
+// no links, no other users (every file is one's own and writable) and no programs:
 // PlatRunAndWait starts nothing. The home folder is "/home".
 // Paths are taken as POSIX paths after backslashes become '/'; a relative path
 // is taken from "/". For tests and fuzz targets, where it keeps runs fast and
@@ -20,7 +20,6 @@ namespace {
 
 struct Node {
   bool folder;
-  bool writable;  // false: read-only rights
   std::shared_ptr<std::string> bytes;  // files; shared with open streams and mappings
   time_t modified;
 };
@@ -28,8 +27,8 @@ struct Node {
 // Every name, by its normalised path ("/" and "/a/b").
 std::map<std::string, Node>& Names() {
   static auto* names = new std::map<std::string, Node>{
-      {"/", Node{true, true, nullptr, 0}},
-      {"/tmp", Node{true, true, nullptr, 0}},
+      {"/", Node{true, nullptr, 0}},
+      {"/tmp", Node{true, nullptr, 0}},
   };
   return *names;
 }
@@ -42,23 +41,20 @@ std::map<const unsigned char*, std::shared_ptr<std::string>>& Mappings() {
 
 // '/'-separated, absolute, without "." and with ".." applied.
 std::string Normal(const char* path) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (const char* c = path;; ++c) {
-    if (*c == '\0' || *c == '/' || *c == '\\') {
-      if (part == "..") {
-        if (!parts.empty()) parts.pop_back();
-      } else if (!part.empty() && part != ".") {
-        parts.push_back(part);
-      }
-      part.clear();
-      if (*c == '\0') break;
-    } else {
-      part += *c;
-    }
-  }
   std::string normal;
-  for (const std::string& p : parts) normal += "/" + p;
+  for (const char* c = path; *c != '\0';) {
+    while (*c == '/' || *c == '\\') ++c;
+    const char* part = c;
+    while (*c != '\0' && *c != '/' && *c != '\\') ++c;
+    size_t length = (size_t)(c - part);
+    if (length == 0 || (length == 1 && part[0] == '.')) continue;
+    if (length == 2 && part[0] == '.' && part[1] == '.') {
+      normal.resize(normal.empty() ? 0 : normal.rfind('/'));
+      continue;
+    }
+    normal += '/';
+    normal.append(part, length);
+  }
   return normal.empty() ? "/" : normal;
 }
 
@@ -118,9 +114,9 @@ BackendFile* BackendOpenRead(const char* path, unsigned) {
 BackendFile* BackendOpenWrite(const char* path, unsigned flags) {
   std::string normal = Normal(path);
   Node* node = Find(normal);
-  if (node != nullptr && (node->folder || (flags & kPlatExclusive) || !node->writable)) return nullptr;
+  if (node != nullptr && (node->folder || (flags & kPlatExclusive))) return nullptr;
   if (node == nullptr && !ParentIsFolder(normal)) return nullptr;
-  if (node == nullptr) node = &(Names()[normal] = Node{false, true, nullptr, 0});
+  if (node == nullptr) node = &(Names()[normal] = Node{false, nullptr, 0});
   node->bytes = std::make_shared<std::string>();
   node->modified = time(nullptr);
   return new BackendFile{node->bytes, normal, 0};
@@ -193,7 +189,7 @@ int BackendDelete(const char* path) {
 int BackendMakeDir(const char* path) {
   std::string normal = Normal(path);
   if (Find(normal) != nullptr || !ParentIsFolder(normal)) return -1;
-  Names()[normal] = Node{true, true, nullptr, time(nullptr)};
+  Names()[normal] = Node{true, nullptr, time(nullptr)};
   return 0;
 }
 
@@ -243,7 +239,7 @@ PlatFind* BackendFindFirst(const char* pattern, unsigned attributeMask, PlatFind
   if (node == nullptr || !node->folder) return nullptr;
   PlatFind* find = new PlatFind{{}, 0};
   auto add = [&](const std::string& name, const Node& entry) {
-    unsigned attributes = ListedAttributes(name.c_str(), entry.folder, entry.writable);
+    unsigned attributes = ListedAttributes(name.c_str(), entry.folder, true);
     if (PassesMask(attributes, attributeMask) && MatchPattern(names.c_str(), name.c_str())) {
       find->entries.emplace_back(name, attributes);
     }

@@ -30,7 +30,7 @@ constexpr size_t kReadBufferSize = 65536;
 struct BackendFile {
   int fd;
   unsigned flags;
-  std::vector<unsigned char> buffer;  // read streams only
+  std::vector<unsigned char> buffer;  // made by the first byte read
   size_t next = 0;                    // first unread byte of the buffer
   size_t end = 0;                     // bytes the buffer holds
 };
@@ -109,9 +109,7 @@ BackendFile* BackendOpenRead(const char* path, unsigned flags) {
     close(fd);
     return nullptr;
   }
-  BackendFile* file = new BackendFile{fd, flags, {}};
-  file->buffer.resize(kReadBufferSize);
-  return file;
+  return new BackendFile{fd, flags, {}};
 }
 
 BackendFile* BackendOpenWrite(const char* path, unsigned flags) {
@@ -143,6 +141,7 @@ size_t ReadFully(int fd, unsigned char* to, size_t size) {
 
 int BackendReadByte(BackendFile* file) {
   if (file->next == file->end) {
+    file->buffer.resize(kReadBufferSize);
     file->next = 0;
     file->end = ReadFully(file->fd, file->buffer.data(), file->buffer.size());
     if (file->end == 0) return -1;
@@ -154,8 +153,10 @@ size_t BackendRead(BackendFile* file, void* buffer, size_t size) {
   unsigned char* to = static_cast<unsigned char*>(buffer);
   size_t buffered = file->end - file->next;
   if (buffered > size) buffered = size;
-  memcpy(to, file->buffer.data() + file->next, buffered);
-  file->next += buffered;
+  if (buffered > 0) {
+    memcpy(to, file->buffer.data() + file->next, buffered);
+    file->next += buffered;
+  }
   return buffered + ReadFully(file->fd, to + buffered, size - buffered);
 }
 
