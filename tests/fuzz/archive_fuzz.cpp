@@ -3,6 +3,7 @@
 // target folder but the archive itself, the extraction error count must be one
 // the extraction can give, and no stream may be left open.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -28,6 +29,9 @@ struct Scene {
             "folders");
     SetEnv("TEMP", kTmp.c_str());
     SetEnv("TMP", kTmp.c_str());
+    // The same zone as an unset TZ, but named: the C library then reads it
+    // once, not at every file stamped.
+    if (getenv("TZ") == nullptr) SetEnv("TZ", ":/etc/localtime");
     ResetWorkspace();
     Require(RunStartUp(), "start-up");
   }
