@@ -1,13 +1,14 @@
 #!/bin/bash
-# Installs the Debian packages the build and the tests need, when missing, then
-# builds the payload programs' libraries (scripts/payload-libs.sh).
+# Installs the Debian packages the build, the window and the tests need, when
+# missing, then builds the payload programs' libraries (scripts/payload-libs.sh).
 set -euo pipefail
 packages=(
   cmake g++ make clang libclang-rt-14-dev libgtest-dev
   libfltk1.3-dev libxcursor-dev libxinerama-dev libxft-dev libxfixes-dev libxrender-dev libfontconfig-dev
   libjpeg62-turbo-dev libminizip-dev zlib1g-dev musl-tools dpkg-dev
-  xvfb xdotool x11-apps imagemagick
+  xvfb xdotool x11-apps imagemagick xclip
   zip p7zip-full python3
+  fonts-liberation2
 )
 missing=()
 for package in "${packages[@]}"; do

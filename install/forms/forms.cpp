@@ -31,6 +31,7 @@ TControl::TControl(TForm& owner, int left, int top, int width, int height)
 
 void TControl::SetText(const std::string& text) {
   text_ = text;
+  TextOrFontChanged();
   Changed();
 }
 
@@ -51,6 +52,7 @@ void TControl::SetColor(TColor color) {
 
 void TControl::SetFont(const TFont& font) {
   font_ = font;
+  TextOrFontChanged();
   Changed();
 }
 
@@ -67,7 +69,6 @@ void TControl::SetTabStop(bool stop) {
 void TControl::SetSize(int width, int height) {
   width_ = width;
   height_ = height;
-  Changed();
 }
 
 void TControl::Changed() { backend::ControlChanged(*this); }
@@ -99,7 +100,17 @@ void TEdit::UserType(const std::string& text) {
 
 void TLabel::SetAutoSize(bool autoSize) {
   autoSize_ = autoSize;
+  FitText();
   Changed();
+}
+
+void TLabel::TextOrFontChanged() { FitText(); }
+
+void TLabel::FitText() {
+  if (!autoSize_) return;
+  int width = 0, height = 0;
+  backend::MeasureText(Font(), Text(), &width, &height);
+  SetSize(width, height);
 }
 
 // ---- TImage: JPEG through the version 6 interface ----
@@ -184,6 +195,16 @@ bool TOpenDialog::Execute() {
 // ---- TForm ----
 
 TForm::TForm(int width, int height) : width_(width), height_(height) {}
+
+int TForm::ClientWidth() const {
+  TFrame frame = backend::WindowFrame();
+  return width_ - frame.left - frame.right;
+}
+
+int TForm::ClientHeight() const {
+  TFrame frame = backend::WindowFrame();
+  return height_ - frame.top - frame.bottom;
+}
 
 void TForm::SetCaption(const std::string& caption) {
   caption_ = caption;

@@ -6,6 +6,10 @@
 // (automatic size), the picture (a JPEG image), the open-file dialog
 // (OnCanClose/OnClose) and the timer (OnTimer), plus the screen size.
 //
+// Sizes are the platform's at 96 pixels per inch: a form has an outer size,
+// and its client area is that less the window frame the backend reports; a
+// label's automatic size is the backend's measure of its text.
+//
 // Every property lives here, in forms.cpp, whatever the backend; a backend
 // only mirrors them on a screen and feeds the user's actions back through the
 // same entry points (TButton::Click, TEdit::UserType, TForm::Close, ...).
@@ -30,6 +34,14 @@ struct TFont {
 };
 
 using TNotifyEvent = std::function<void()>;
+
+// What a top-level window's frame takes from its outer size on each side.
+struct TFrame {
+  int left, top, right, bottom;
+};
+// A sizable window with a title bar at 96 pixels per inch: 4-pixel sizing
+// borders and a 19-pixel caption.
+constexpr TFrame kStandardFrame{4, 23, 4, 4};
 
 class TForm;
 
@@ -64,8 +76,9 @@ class TControl {
   void* backendData = nullptr;  // the backend's widget
 
  protected:
-  void SetSize(int width, int height);
+  void SetSize(int width, int height);  // the backend hears of it with the next Changed()
   void Changed();  // tells the backend that a property changed
+  virtual void TextOrFontChanged() {}
 
  private:
   TForm& owner_;
@@ -99,7 +112,7 @@ class TEdit : public TControl {
 };
 
 // A static text without a background of its own; line feeds break lines, and
-// with AutoSize it takes the size of its text.
+// with AutoSize it takes the size of its text as the backend measures it.
 class TLabel : public TControl {
  public:
   using TControl::TControl;
@@ -107,6 +120,8 @@ class TLabel : public TControl {
   bool AutoSize() const { return autoSize_; }
 
  private:
+  void TextOrFontChanged() override;
+  void FitText();
   bool autoSize_ = true;
 };
 
@@ -168,8 +183,10 @@ class TForm {
   void SetPosition(int left, int top);
   int Left() const { return left_; }
   int Top() const { return top_; }
-  int Width() const { return width_; }
+  int Width() const { return width_; }  // outer size, frame included
   int Height() const { return height_; }
+  int ClientWidth() const;
+  int ClientHeight() const;
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnClose;
@@ -221,6 +238,9 @@ void FormClosed(TForm& form);          // take the native window down
 // Runs the dialog; on acceptance puts the name into dialog.FileName and gives true.
 bool RunOpenDialog(TOpenDialog& dialog, TForm& owner);
 void ScreenSize(int* width, int* height);
+TFrame WindowFrame();  // what the frame takes from a form's outer size
+// The size `text` takes in `font`, each line feed starting a new line.
+void MeasureText(const TFont& font, const std::string& text, int* width, int* height);
 void ShowException(const char* message);
 }  // namespace backend
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +40,35 @@ Fl_Color ToFlColor(TColor color) {
   return FL_BLACK;
 }
 
-// Both faces the window asks for are sans-serif; FLTK sizes fonts in pixels.
-Fl_Font ToFlFont(const TFont& font) { return font.bold ? FL_HELVETICA_BOLD : FL_HELVETICA; }
+// Faces with the metrics of those the forms name, from fonts-liberation2.
+// For the bitmap "MS Sans Serif" no metric twin exists; Liberation Sans Bold
+// at 16 pixels comes within 4 pixels of its 12-point captions, closer than
+// any other outline face Debian has. FLTK sizes fonts in pixels; a leading
+// 'B' asks for the bold weight.
+struct Face {
+  const char* name;
+  const char* regular;
+  const char* bold;
+};
+const Face kFaces[] = {
+    {"Arial", " Liberation Sans", "BLiberation Sans"},
+    {"MS Sans Serif", " Liberation Sans", "BLiberation Sans"},
+};
+constexpr size_t kFaceCount = sizeof kFaces / sizeof kFaces[0];
+
+// Face i is FLTK font FL_FREE_FONT + 2i, its bold weight the one after.
+void RegisterFaces() {
+  for (size_t i = 0; i < kFaceCount; ++i) {
+    Fl::set_font(static_cast<Fl_Font>(FL_FREE_FONT + 2 * i), kFaces[i].regular);
+    Fl::set_font(static_cast<Fl_Font>(FL_FREE_FONT + 2 * i + 1), kFaces[i].bold);
+  }
+}
+
+Fl_Font ToFlFont(const TFont& font) {
+  for (size_t i = 0; i < kFaceCount; ++i)
+    if (font.name == kFaces[i].name) return static_cast<Fl_Font>(FL_FREE_FONT + 2 * i + (font.bold ? 1 : 0));
+  return font.bold ? FL_HELVETICA_BOLD : FL_HELVETICA;
+}
 
 // FLTK draws "@..." as a symbol; "@@" is a plain '@'.
 std::string PlainLabel(const std::string& text) {
@@ -56,7 +84,7 @@ std::string PlainLabel(const std::string& text) {
 class FormWindow : public Fl_Double_Window {
  public:
   FormWindow(TForm& form)
-      : Fl_Double_Window(form.Left(), form.Top(), form.Width(), form.Height()), form_(form) {
+      : Fl_Double_Window(form.Left(), form.Top(), form.ClientWidth(), form.ClientHeight()), form_(form) {
     callback(OnCloseRequest, this);
   }
 
@@ -75,11 +103,22 @@ class ButtonWidget : public Fl_Button {
       : Fl_Button(button.Left(), button.Top(), button.Width(), button.Height()) {
     callback([](Fl_Widget*, void* data) { static_cast<TButton*>(data)->Click(); }, &button);
   }
+
+  // Return and keypad Enter press the focused button, as Space does.
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && Fl::focus() == this &&
+        (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+      do_callback();
+      return 1;
+    }
+    return Fl_Button::handle(event);
+  }
 };
 
 class EditWidget : public Fl_Input {
  public:
-  explicit EditWidget(TEdit& edit) : Fl_Input(edit.Left(), edit.Top(), edit.Width(), edit.Height()) {
+  explicit EditWidget(TEdit& edit)
+      : Fl_Input(edit.Left(), edit.Top(), edit.Width(), edit.Height()), edit_(edit) {
     when(FL_WHEN_CHANGED);
     callback(
         [](Fl_Widget* widget, void* data) {
@@ -87,6 +126,17 @@ class EditWidget : public Fl_Input {
         },
         &edit);
   }
+
+  // Without a tab stop the field is passed over by Tab and the arrow keys,
+  // yet a click still puts the caret in it to select, copy or scroll its text.
+  int handle(int event) override {
+    bool fromKeys = Fl::event() == FL_KEYBOARD || Fl::event() == FL_SHORTCUT;
+    if (event == FL_FOCUS && fromKeys && !edit_.TabStop()) return 0;
+    return Fl_Input::handle(event);
+  }
+
+ private:
+  TEdit& edit_;
 };
 
 // Draws the picture unscaled at its top left, cut to the control's size.
@@ -134,22 +184,18 @@ Fl_Widget* MakeWidget(TControl& control) {
   return new LabelWidget(control);
 }
 
-void SizeLabelToText(TLabel& label, Fl_Widget& widget) {
-  if (!label.AutoSize()) return;
-  fl_font(widget.labelfont(), widget.labelsize());
-  int width = 0, height = 0;
-  fl_measure(widget.label() ? widget.label() : "", width, height, 1);
-  widget.size(width, height);
-}
-
 void MirrorControl(TControl& control, Fl_Widget& widget) {
   Fl_Color textColor = ToFlColor(control.Font().color);
   Fl_Font font = ToFlFont(control.Font());
   int size = control.Font().height;
   if (auto* edit = dynamic_cast<TEdit*>(&control)) {
     auto& input = static_cast<Fl_Input&>(widget);
-    // Typing already put the text there; setting it again would move the cursor.
-    if (edit->Text() != input.value()) input.value(edit->Text().c_str());
+    // Typing already put the text there; setting it again would move the
+    // cursor. A text the program sets is shown from its start.
+    if (edit->Text() != input.value()) {
+      input.value(edit->Text().c_str());
+      input.position(0);
+    }
     input.readonly(edit->ReadOnly() ? 1 : 0);
     input.textfont(font);
     input.textsize(size);
@@ -164,8 +210,11 @@ void MirrorControl(TControl& control, Fl_Widget& widget) {
   } else {
     static_cast<ImageWidget&>(widget).Update();
   }
-  if (auto* label = dynamic_cast<TLabel*>(&control)) SizeLabelToText(*label, widget);
-  widget.visible_focus(control.TabStop() ? 1 : 0);
+  if (auto* label = dynamic_cast<TLabel*>(&control)) {
+    if (label->AutoSize()) widget.size(label->Width(), label->Height());
+  }
+  // An edit field decides for itself which focus it takes (EditWidget).
+  widget.visible_focus(control.TabStop() || dynamic_cast<TEdit*>(&control) ? 1 : 0);
   if (control.Visible()) widget.show(); else widget.hide();
   if (control.Enabled()) widget.activate(); else widget.deactivate();
 }
@@ -199,6 +248,161 @@ void FocusFirst(TForm& form) {
   if (first && WidgetOf(*first)) WidgetOf(*first)->take_focus();
 }
 
+// ---- The open-file dialog: the toolkit's chooser, helped along ----
+
+// The deepest existing folder on the way to `path`; empty when there is none.
+std::string NearestFolder(std::string path) {
+  while (!path.empty() && !fl_filename_isdir(path.c_str())) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return "";
+    path.erase(slash == 0 ? 1 : slash);
+  }
+  return path;
+}
+
+std::string JoinName(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+// The list's "../" stands for the parent of the folder shown.
+std::string WithoutParentStep(std::string folder) {
+  const std::string step = "/..";
+  if (folder.size() < step.size() || folder.compare(folder.size() - step.size(), step.size(), step) != 0)
+    return folder;
+  folder.erase(folder.size() - step.size());
+  size_t slash = folder.find_last_of('/');
+  folder.erase(slash == std::string::npos || slash == 0 ? std::min<size_t>(1, folder.size()) : slash);
+  return folder.empty() ? "/" : folder;
+}
+
+template <typename T>
+T* FindWidget(Fl_Group& group) {
+  for (int i = 0; i < group.children(); ++i) {
+    Fl_Widget* child = group.child(i);
+    if (auto* found = dynamic_cast<T*>(child)) return found;
+    if (Fl_Group* inner = child->as_group())
+      if (T* found = FindWidget<T>(*inner)) return found;
+  }
+  return nullptr;
+}
+
+// The chooser turns the proposed name into a folder's own path, and greys out
+// OK, whenever a folder is clicked, opened (double click, Return in the name
+// field) or made, and OK on a folder's name is ignored. NameKeeper opens the
+// folder instead and puts the name back, in the folder clicked or now shown,
+// so that OK picks that folder.
+class NameKeeper {
+ public:
+  NameKeeper(Fl_File_Chooser& chooser, Fl_Window& box, const std::string& name)
+      : chooser_(chooser), name_(name) {
+    nameField_ = FindWidget<Fl_File_Input>(box);
+    ok_ = FindWidget<Fl_Return_Button>(box);
+    list_ = FindWidget<Fl_File_Browser>(box);
+    if (!nameField_ || !ok_ || !list_) {
+      nameField_ = nullptr;  // another chooser than the one known: leave it alone
+      return;
+    }
+    Fl_Widget* const wrapped[] = {list_, chooser.newButton, nameField_, ok_};
+    for (Fl_Widget* widget : wrapped)
+      hooks_.push_back({widget, widget->callback(), widget->user_data()});
+    for (Hook& hook : hooks_) hook.widget->callback(Act, this);
+  }
+
+  Fl_Widget* NameField() const { return nameField_; }
+
+  // Put in the field, not through the chooser, which would open a proposed
+  // name that is an existing folder instead of showing it in its parent.
+  void Propose(const std::string& path) {
+    if (!nameField_) {
+      chooser_.value(path.c_str());
+      return;
+    }
+    nameField_->value(path.c_str());
+    ok_->activate();
+  }
+
+ private:
+  struct Hook {
+    Fl_Widget* widget;
+    Fl_Callback* callback;
+    void* data;
+  };
+
+  static void Act(Fl_Widget* widget, void* data) {
+    auto* keeper = static_cast<NameKeeper*>(data);
+    const Hook* hook = nullptr;
+    for (const Hook& each : keeper->hooks_)
+      if (each.widget == widget) hook = &each;
+    if (hook) keeper->Run(*hook);
+  }
+
+  void Run(const Hook& hook) {
+    bool enter = Fl::event() == FL_KEYBOARD &&
+                 (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter);
+    // Typing alone is the user's: the chooser follows each '/' typed.
+    if (hook.widget == nameField_ && !enter) {
+      hook.callback(hook.widget, hook.data);
+      return;
+    }
+    RememberName();
+    std::string before = chooser_.directory();
+    if (hook.widget == ok_ && fl_filename_isdir(nameField_->value())) {
+      chooser_.directory(nameField_->value());
+    } else {
+      hook.callback(hook.widget, hook.data);
+    }
+    PutNameBack(hook.widget == list_, before);
+  }
+
+  // A name the user typed over the proposed one is kept instead.
+  void RememberName() {
+    const char* value = nameField_->value();
+    if (!*value || fl_filename_isdir(value)) return;
+    const char* last = strrchr(value, '/');
+    if (last && last[1]) name_ = last + 1;
+  }
+
+  void PutNameBack(bool fromList, const std::string& before) {
+    if (!chooser_.shown()) return;  // a name was accepted
+    std::string now = chooser_.directory();
+    std::string folder;
+    if (now != before) {
+      folder = now;
+    } else if (fromList && fl_filename_isdir(nameField_->value())) {
+      folder = WithoutParentStep(nameField_->value());
+    } else {
+      return;
+    }
+    nameField_->value(JoinName(folder, name_).c_str());
+    ok_->activate();
+  }
+
+  Fl_File_Chooser& chooser_;
+  std::string name_;
+  Fl_Input* nameField_ = nullptr;
+  Fl_Widget* ok_ = nullptr;
+  Fl_Widget* list_ = nullptr;
+  std::vector<Hook> hooks_;
+};
+
+// The chooser's own show() puts it under the pointer; a dialog belongs
+// centred on its window, and on the screen.
+void ShowCentred(Fl_File_Chooser& chooser, Fl_Window& box, Fl_Window* owner, Fl_Widget* nameField) {
+  if (owner) {
+    int x = owner->x() + (owner->w() - box.w()) / 2;
+    int y = owner->y() + (owner->h() - box.h()) / 2;
+    int screenX = 0, screenY = 0, screenW = 0, screenH = 0;
+    Fl::screen_work_area(screenX, screenY, screenW, screenH, x, y);
+    x = std::max(screenX, std::min(x, screenX + screenW - box.w()));
+    y = std::max(screenY, std::min(y, screenY + screenH - box.h()));
+    box.position(x, y);
+  }
+  box.show();
+  chooser.rescan_keep_filename();
+  if (nameField) nameField->take_focus();
+}
+
 void MirrorForm(TForm& form, FormWindow& window) {
   window.copy_label(form.Caption().c_str());
   window.color(ToFlColor(form.Color()));
@@ -226,6 +430,7 @@ namespace backend {
 
 void Initialize() {
   fl_open_display();
+  RegisterFaces();
 }
 
 void FormCreated(TForm& form) {
@@ -241,7 +446,7 @@ void FormCreated(TForm& form) {
   ArrangeChildren(form);
   // A zero-sized resizable box at the far corner lets the window be sized
   // by the user while every control keeps its place and size.
-  auto* corner = new Fl_Box(form.Width(), form.Height(), 0, 0);
+  auto* corner = new Fl_Box(form.ClientWidth(), form.ClientHeight(), 0, 0);
   window->add(corner);
   window->resizable(corner);
   window->size_range(1, 1);
@@ -256,6 +461,9 @@ void ControlChanged(TControl& control) {
   ArrangeChildren(control.Owner());
   // Labels have no background; only a whole repaint removes their old text.
   window->redraw();
+  // A control hidden or disabled with the focus takes it along; the keyboard
+  // keeps working when it goes where it went when the window opened.
+  if (window->shown() && Fl::focus() == nullptr) FocusFirst(control.Owner());
 }
 
 void FormChanged(TForm& form) {
@@ -293,23 +501,27 @@ void FormClosed(TForm& form) {
   Fl::delete_widget(window);
 }
 
-bool RunOpenDialog(TOpenDialog& dialog, TForm&) {
+bool RunOpenDialog(TOpenDialog& dialog, TForm& owner) {
   std::string folder = dialog.InitialDir;
   std::replace(folder.begin(), folder.end(), '\\', '/');
-  bool known = !folder.empty() && fl_filename_isdir(folder.c_str());
+  // A folder still to be made opens at its nearest existing parent.
+  folder = NearestFolder(folder);
+  bool known = !folder.empty();
   Fl_File_Chooser chooser(known ? folder.c_str() : nullptr, nullptr, Fl_File_Chooser::CREATE,
                           dialog.Title.c_str());
   chooser.preview(0);
+  Fl_Window& box = *chooser.newButton->window();
+  NameKeeper keeper(chooser, box, dialog.FileName);
   // The chooser takes a bare name as relative to the current folder, not to
   // the folder it shows.
   std::string proposed = dialog.FileName;
-  if (known && proposed.find('/') == std::string::npos) {
-    if (folder.back() != '/') folder += '/';
-    proposed = folder + proposed;
-  }
-  chooser.value(proposed.c_str());
-  chooser.show();
+  if (known && proposed.find('/') == std::string::npos) proposed = JoinName(folder, proposed);
+  keeper.Propose(proposed);
+  Fl_Widget_Tracker focus(Fl::focus());
+  ShowCentred(chooser, box, WindowOf(owner), keeper.NameField());
   while (chooser.shown()) Fl::wait();
+  // As a closed dialog hands the focus back to the control that opened it.
+  if (focus.exists() && focus.widget()->visible_r()) focus.widget()->take_focus();
   const char* chosen = chooser.value();
   if (!chosen || !*chosen) return false;
   dialog.FileName = chosen;
@@ -319,6 +531,16 @@ bool RunOpenDialog(TOpenDialog& dialog, TForm&) {
 void ScreenSize(int* width, int* height) {
   int x = 0, y = 0;
   Fl::screen_xywh(x, y, *width, *height, 0);
+}
+
+// A window manager draws its own frame; the client area is sized as on the
+// platform the window was designed for.
+TFrame WindowFrame() { return kStandardFrame; }
+
+void MeasureText(const TFont& font, const std::string& text, int* width, int* height) {
+  fl_font(ToFlFont(font), font.height);
+  *width = *height = 0;
+  fl_measure(PlainLabel(text).c_str(), *width, *height, 1);
 }
 
 void ShowException(const char* message) {

@@ -2,6 +2,7 @@
 // act through the same entry points a window would (Click, UserType, Close).
 #include "forms/forms_headless.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -57,6 +58,24 @@ bool RunOpenDialog(TOpenDialog& dialog, TForm&) {
 void ScreenSize(int* width, int* height) {
   *width = screenWidth;
   *height = screenHeight;
+}
+
+TFrame WindowFrame() { return kStandardFrame; }
+
+// No fonts here: a fixed pitch of half the height keeps sizes in proportion
+// to the text, line by line.
+void MeasureText(const TFont& font, const std::string& text, int* width, int* height) {
+  size_t widest = 0, line = 0, lines = 1;
+  for (char c : text) {
+    if (c == '\n') {
+      ++lines;
+      line = 0;
+    } else {
+      widest = std::max(widest, ++line);
+    }
+  }
+  *width = static_cast<int>(widest) * font.height / 2;
+  *height = static_cast<int>(lines) * font.height;
 }
 
 void ShowException(const char* message) { std::fprintf(stderr, "%s\n", message); }

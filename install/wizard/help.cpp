@@ -71,6 +71,9 @@ void TForm1::OpenHelp() {
   Button1.SetText("Exit Help");
   Button2.SetText("<<");
   Button3.SetText(">>");
+  // A failed install hides ">>"; help must still page forward.
+  Button2.SetVisible(true);
+  Button3.SetVisible(true);
   Button5.SetVisible(false);
   Button6.SetVisible(false);
   Edit1.SetVisible(false);

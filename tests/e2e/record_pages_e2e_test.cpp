@@ -25,6 +25,8 @@ struct HelpCase {
   const char* from;
   std::vector<std::string> steps;
   const char* firstPage;
+  const char* previous;  // "<<" and ">>" on the first page shown
+  const char* next;
   const char* backTo;
   const char* label;
 };
@@ -52,6 +54,8 @@ TEST_P(HelpTest, OpensAtItsPageAndReturns) {
   EXPECT_EQ(screen["color"], "clWhite");
   EXPECT_FALSE(screen.Is("edit.visible"));
   EXPECT_EQ(screen["buttons.Button1.caption"], "Exit Help");
+  EXPECT_EQ(screen.Button(2), c.previous);
+  EXPECT_EQ(screen.Button(3), c.next);
   EXPECT_EQ(screen.Button(5), "hidden");
   EXPECT_EQ(screen.Button(6), "hidden");
   EXPECT_EQ(screen.Button(4), "on");
@@ -74,14 +78,33 @@ const std::vector<std::string> kToFailed = {"click Button3", "type FULL", "click
 INSTANTIATE_TEST_SUITE_P(
     States, HelpTest,
     ::testing::Values(
-        HelpCase{"wzMain", {}, "[1]  ", "wzMain", kVersion},
-        HelpCase{"wzFolder", kToFolder, "[3]  ", "wzFolder", "Decide folder name for the compiler files"},
-        HelpCase{"wzReady", kToReady, "[6]  ", "wzReady", "Select 'Finish' to perform the installation"},
-        HelpCase{"wzConfirmOverwrite", kToOverwrite, "[4]  ", "wzConfirmOverwrite",
+        HelpCase{"wzMain", {}, "[1]  ", "off", "on", "wzMain", kVersion},
+        HelpCase{"wzFolder", kToFolder, "[3]  ", "on", "on", "wzFolder",
+                 "Decide folder name for the compiler files"},
+        HelpCase{"wzReady", kToReady, "[6]  ", "on", "on", "wzReady",
+                 "Select 'Finish' to perform the installation"},
+        HelpCase{"wzConfirmOverwrite", kToOverwrite, "[4]  ", "on", "on", "wzConfirmOverwrite",
                  "The folder contains an installation, do you want to overwrite it?"},
-        HelpCase{"wzConfirmRemoveModified", kToRemoveModified, "[5]  ", "wzConfirmRemoveModified",
+        HelpCase{"wzConfirmRemoveModified", kToRemoveModified, "[5]  ", "on", "on", "wzConfirmRemoveModified",
                  "The folder contains modified files, do you want to remove these?"},
-        HelpCase{"wzFailed", kToFailed, "[10]  ", "wzFolder", "Decide folder name for the compiler files"}));
+        // The failed page hides ">>"; help shows it again, disabled on page 10.
+        HelpCase{"wzFailed", kToFailed, "[10]  ", "on", "off", "wzFolder",
+                 "Decide folder name for the compiler files"}));
+
+TEST_F(WizardE2E, HelpFromAFailedInstallPagesForwardAfterBack) {
+  MakeFolder(Path("full"));
+  WriteFile(Path("full") + "/KEEP.TXT", "x");
+  auto driver = Start();
+  Screen screen = driver->Run({"click Button3", "type " + Path("full"), "click Button3", "click Button3"});
+  ASSERT_EQ(screen["stateName"], "wzFailed");
+  ASSERT_EQ(screen.Button(3), "hidden");
+  driver->Do("click Button1");
+  screen = driver->Do("click Button2");
+  EXPECT_EQ(screen["label"].substr(0, 5), "[9]  ");
+  EXPECT_EQ(screen.Button(3), "on");
+  screen = driver->Do("click Button3");
+  EXPECT_EQ(screen["label"].substr(0, 6), "[10]  ");
+}
 
 TEST_F(WizardE2E, HelpPagesAreTurnedUpToTenAndBack) {
   auto driver = Start();

@@ -42,6 +42,34 @@ TEST(Form, ControlsJoinTheirFormOnce) {
   EXPECT_TRUE(button.TabStop());
 }
 
+TEST(Form, ClientAreaIsTheOuterSizeLessTheFrame) {
+  TForm form(741, 434);
+  EXPECT_EQ(form.Width(), 741);
+  EXPECT_EQ(form.Height(), 434);
+  EXPECT_EQ(form.ClientWidth(), 733);  // the banner's width
+  EXPECT_EQ(form.ClientHeight(), 407);
+}
+
+TEST(Label, AutoSizeFollowsTextAndFontUntilTurnedOff) {
+  TForm form(741, 434);
+  forms::TLabel label(form, 32, 208, 0, 0);
+  label.SetFont({"Arial", 16, true, forms::clWindowText});
+  label.SetText("one line");
+  const int width = label.Width(), height = label.Height();
+  EXPECT_GT(width, 0);
+  EXPECT_GT(height, 0);
+  label.SetText("one line\na longer second line");
+  EXPECT_GT(label.Width(), width);
+  EXPECT_EQ(label.Height(), 2 * height);
+  label.SetFont({"Arial", 32, true, forms::clWindowText});
+  EXPECT_EQ(label.Height(), 4 * height);
+  label.SetAutoSize(false);
+  label.SetText("x");
+  EXPECT_EQ(label.Height(), 4 * height);
+  label.SetAutoSize(true);
+  EXPECT_EQ(label.Height(), 2 * height);
+}
+
 TEST(Form, CloseRaisesOnCloseOnce) {
   TForm form(741, 434);
   int closes = 0;

@@ -1,8 +1,10 @@
 #!/bin/bash
 # The real `install` window under Xvfb: it opens centred with its title, a
 # click on "Install" shows the folder page, "Browse" opens the chooser titled
-# "Enter Folder Name", and the accepted name, trimmed, is where the clicks then
-# install.
+# "Enter Folder Name" centred on the window, at the nearest existing folder of
+# the one proposed; making a folder, opening one (double click, OK on its
+# name) and clicking one keep the name VXR4; and the accepted name, trimmed,
+# is where the clicks then install.
 #
 # Usage: install_window_test.sh INSTALL ARTIFACT_DIR
 set -eu
@@ -10,9 +12,7 @@ install=$1
 artifacts=$2
 . "$(dirname "$0")/xvfb.sh"
 
-mkdir -p "$artifacts" || fail "no artifact folder"
-work=$(mktemp -d) || fail "no scratch folder"
-trap 'xvfb_stop; rm -rf "$work"' EXIT
+begin_test "$artifacts"
 mkdir -p "$work/temp" "$work/programs" "$work/pick/VXR4"
 export TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs"
 out=$work/out.txt
@@ -26,22 +26,68 @@ xvfb_start 1024x768
 bg_start "$out" "$install"
 install_pid=${BG_PIDS[0]}
 win=$(wait_window "VXR4 Installation")
-[ "$(geometry "$win")" = "141 167 741 434" ] || fail "geometry $(geometry "$win")"
+[ "$(geometry "$win")" = "141 167 733 407" ] || fail "geometry $(geometry "$win")"
 screenshot "$artifacts/main.png"
 
 click "$win" $button3  # Install
 sleep 0.5
 screenshot "$artifacts/folder.png"
 
-# Point the folder field at an empty folder VXR4 of our own; the chooser
-# proposes VXR4 inside it, and accepting gives back the folder itself.
+# Edit1's text, read through the clipboard.
+edit1_text() {
+  click "$win" $edit1
+  xdotool windowfocus --sync "$win" key ctrl+a ctrl+c
+  sleep 0.2
+  selection clipboard
+}
+
+# Places in the chooser: the new-folder button and the list's first two lines.
+new_folder="466 22"
+line1="40 56"
+line2="40 74"
+
+# A folder still to be made: the chooser opens in the nearest one that
+# exists, centred on the window. A folder made there is entered, with the name kept.
 click "$win" $edit1
-xdotool windowfocus --sync "$win" key ctrl+a type "$work/pick/VXR4"
+xdotool windowfocus --sync "$win" key ctrl+a type "$work/pick/new/deeper"
 click "$win" $button5  # Browse
 dialog=$(wait_window "Enter Folder Name")
+[ "$(geometry "$dialog")" = "262 180 490 380" ] || fail "dialog geometry $(geometry "$dialog")"
 screenshot "$artifacts/dialog.png"
+xdotool mousemove --window "$dialog" $new_folder click 1
+sleep 0.5
+xdotool type made
+xdotool key Return
+sleep 0.5
+[ -d "$work/pick/made" ] || fail "no new folder"
 xdotool windowfocus --sync "$dialog" key Return
 sleep 0.5
+[ "$(edit1_text)" = "$work/pick/made/VXR4" ] || fail "after a new folder: $(edit1_text)"
+
+# Back up with a double click on ../ and pick the empty folder VXR4 with one
+# click; the chooser proposes VXR4 inside it, and accepting gives back the
+# folder itself.
+click "$win" $button5  # Browse
+dialog=$(wait_window "Enter Folder Name")
+xdotool mousemove --window "$dialog" $line1 click --repeat 2 --delay 80 1
+sleep 0.5
+xdotool mousemove --window "$dialog" $line2 click 1
+sleep 0.3
+screenshot "$artifacts/dialog_clicked.png"
+xdotool windowfocus --sync "$dialog" key Return
+sleep 0.5
+[ "$(edit1_text)" = "$work/pick/VXR4" ] || fail "after a click on VXR4: $(edit1_text)"
+
+# OK on a folder's name opens that folder and proposes VXR4 in it; OK again
+# gives the folder itself.
+click "$win" $edit1
+xdotool windowfocus --sync "$win" key ctrl+a type "$work/pick"
+click "$win" $button5  # Browse: pick/VXR4 is proposed
+dialog=$(wait_window "Enter Folder Name")
+sleep 0.3
+xdotool windowfocus --sync "$dialog" key Return Return
+sleep 0.5
+[ "$(edit1_text)" = "$work/pick/VXR4" ] || fail "after OK on a folder: $(edit1_text)"
 
 click "$win" $button3  # Next
 sleep 0.5

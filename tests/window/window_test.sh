@@ -12,9 +12,7 @@ wm_close=$2
 artifacts=$3
 . "$(dirname "$0")/xvfb.sh"
 
-mkdir -p "$artifacts" || fail "no artifact folder"
-work=$(mktemp -d) || fail "no scratch folder"
-trap 'xvfb_stop; rm -rf "$work"' EXIT
+begin_test "$artifacts"
 mkdir "$work/start"
 out=$work/out.txt
 
@@ -24,14 +22,16 @@ demo_pid=${BG_PIDS[0]}
 win=$(wait_window "Forms Window Test")
 wait_line "$out" "created 141 167"
 
-# Centred on 1024 x 768, client area of the form's size, no frame (no window manager).
-[ "$(geometry "$win")" = "141 167 741 434" ] || fail "geometry $(geometry "$win")"
+# Centred on 1024 x 768 by the outer size; the client area is that less a
+# standard frame, which no window manager draws here.
+[ "$(geometry "$win")" = "141 167 733 407" ] || fail "geometry $(geometry "$win")"
 
 screenshot "$artifacts/opened.png"
-# The banner's corner is dark blue; beyond its 733 columns the window's clBtnFace shows.
-banner=$(pixel "$artifacts/opened.png" 142 168)
-[ "$banner" != "212,208,200" ] || fail "no banner at the top left"
-[ "$(pixel "$artifacts/opened.png" $((141 + 737)) $((167 + 100)))" = "212,208,200" ] || fail "window colour"
+# The 733-pixel banner spans the client area; beneath it the window's clBtnFace shows.
+for point in "142 168" "$((141 + 732)) $((167 + 100))"; do
+  [ "$(pixel "$artifacts/opened.png" $point)" != "212,208,200" ] || fail "no banner at $point"
+done
+[ "$(pixel "$artifacts/opened.png" $((141 + 720)) $((167 + 200)))" = "212,208,200" ] || fail "window colour"
 
 # Button3 is first in the tab order, so it has the focus: Space presses it.
 xdotool windowfocus --sync "$win" key space
@@ -64,7 +64,7 @@ click "$win" 284 336  # Block
 wait_line "$out" "blocking"
 screenshot "$artifacts/blocked.png"
 wait_line "$out" "unblocked"
-for point in "$((141 + 608)) $((167 + 336))" "$((141 + 737)) $((167 + 420))"; do
+for point in "$((141 + 608)) $((167 + 336))" "$((141 + 720)) $((167 + 400))"; do
   [ "$(pixel "$artifacts/blocked.png" $point)" = "255,255,255" ] || fail "not repainted at $point"
 done
 
@@ -83,7 +83,7 @@ bg_start "$out" "$demo" "$work/start"
 demo_pid=${BG_PIDS[0]}
 win=$(wait_window "Forms Window Test")
 wait_line "$out" "created -50 -17"
-[ "$(geometry "$win")" = "-50 -17 741 434" ] || fail "geometry $(geometry "$win")"
+[ "$(geometry "$win")" = "-50 -17 733 407" ] || fail "geometry $(geometry "$win")"
 screenshot "$artifacts/small_screen.png"
 "$wm_close" "$win" || fail "wm_close"
 wait_line "$out" "closed"

@@ -1,6 +1,7 @@
 # Helpers for window tests under Xvfb; source this file from a test script.
-# The caller should `trap xvfb_stop EXIT` after xvfb_start.
 #
+#   begin_test ARTIFACT_DIR   make the artifact folder and a scratch folder
+#                             $work, both cleaned up (with Xvfb) at exit
 #   xvfb_start WxH            start Xvfb on a free display (no reset when the
 #                             last client leaves); sets DISPLAY
 #   xvfb_stop                 stop it (and whatever the script started with bg_start)
@@ -11,6 +12,10 @@
 #   click WID X Y             click at client coordinates X, Y
 #   screenshot FILE.png       the whole screen
 #   pixel FILE.png X Y        print "R,G,B" at screen coordinates X, Y
+#   caption FILE.png X Y W H  print "on", "off" or "none": the darkest pixel of
+#                             the area is black (a caption), grey (a disabled
+#                             caption) or neither (no button there)
+#   selection [clipboard]     print the primary (or clipboard) selection
 
 XVFB_PID=
 BG_PIDS=()
@@ -56,6 +61,12 @@ xvfb_start() {
   done
   rm -f "$fifo"
   fail "Xvfb did not start"
+}
+
+begin_test() {
+  mkdir -p "$1" || fail "no artifact folder"
+  work=$(mktemp -d) || fail "no scratch folder"
+  trap 'xvfb_stop; rm -rf "$work"' EXIT
 }
 
 bg_start() {
@@ -116,4 +127,17 @@ screenshot() {
 
 pixel() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]\n" info:
+}
+
+caption() {
+  local darkest
+  darkest=$(convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace Gray -format "%[fx:int(255*minima)]" info:)
+  if [ "$darkest" -lt 64 ]; then echo on
+  elif [ "$darkest" -lt 170 ]; then echo off
+  else echo none
+  fi
+}
+
+selection() {
+  xclip -o -selection "${1:-primary}" 2>/dev/null || :
 }
