@@ -21,4 +21,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${as_root[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-"$(dirname "$0")/payload-libs.sh"
+# Without them the build still works, with larger payload programs; say so.
+if ! "$(dirname "$0")/payload-libs.sh"; then
+  echo "deps.sh: zlib and minizip could not be built with musl; the payload's programs link this machine's C library" >&2
+fi
