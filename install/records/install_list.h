@@ -10,10 +10,17 @@ constexpr uint32_t kListSeed = 0x5A3C9E17u;
 constexpr uint32_t kListMask = 0xB4D3u;
 constexpr uint32_t kMaxStoredText = 819196;  // the file less its checksum
 
-uint32_t Checksum32(const unsigned char* data, uint32_t length);
+constexpr uint32_t kChecksumStart = 10;
+
+// Checksum32 of `length` bytes; given the checksum of the bytes before them as
+// `sum`, that of the whole run, so a long run can be summed in pieces.
+uint32_t Checksum32(const unsigned char* data, uint32_t length, uint32_t sum = kChecksumStart);
 
 // Scrambles or unscrambles in place; the same call does both.
 void ListScrambler(unsigned char* buffer, uint32_t length, uint32_t seed);
+
+// ListScrambler, and the Checksum32 of the bytes as they come out, in one pass.
+uint32_t UnscrambleAndSum(unsigned char* buffer, uint32_t length, uint32_t seed);
 
 // Fills the list text and the list length from the file; a missing, short or
 // damaged file leaves the list empty.

@@ -1,9 +1,11 @@
-// Helpers shared by the engine tests: scratch folders, whole-file reads and
-// writes, and a Workspace set up as the start-up would leave it.
+// Helpers shared by the engine tests on the disk: scratch folders, whole-file
+// reads and writes, dates; and, through list_support.h, the texts and start-up.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "list_support.h"
 
 namespace testing_support {
 
@@ -35,28 +37,8 @@ bool MakeNotOwn(const std::string& path, NotOwn how);
 // A user id without an account, for files "planted by another user".
 constexpr unsigned kOtherUid = 61001;
 
-// Sets or (with null) unsets an environment variable.
-void SetEnv(const char* name, const char* value);
-
 // Stamps a file's last-write time from a DOS date at the given local time.
 void SetDosDate(const std::string& path, uint16_t date, int hour = 12, int minute = 0);
 uint16_t DosDateOf(const std::string& path);
-
-// An InstallList file as it is stored: scrambled text, then its checksum.
-std::string StoredList(const std::string& text);
-
-// An ExtractorPayload block around `program`; flag and checksum can be spoilt.
-std::string PayloadBlock(const std::string& program, unsigned char flag = 0, uint32_t sumDelta = 0);
-
-// What a save must store: the present records of the table, in order, cut to fit.
-std::string PresentListText();
-
-// One InstallRecord line.
-std::string RecordLine(const std::string& folder, const std::string& entries = "README.TXT 15960 11455 ",
-                       const std::string& version = "VXR4 DEMO 1.0E", char letter = 'A');
-
-// Resets the Workspace and the fault seam, points TEMP, TMP and ProgramFiles at
-// `temp` (ProgramFiles at temp + "/pf"), and runs the start-up. Gives its result.
-bool StartWith(const std::string& temp);
 
 }  // namespace testing_support
