@@ -10,7 +10,10 @@
 constexpr uint32_t kFileDataSize = 1000000;    // one extracted file
 constexpr uint32_t kHeaderTextSize = 16384;    // one ComponentArchive header and its zero
 constexpr uint32_t kArchiveCount = 3;
-constexpr uint32_t kMaxEntries = 1000;         // entry table rows
+// Entry table rows: every FileEntry the three archive headers can carry, the
+// shortest ("A 0 0 ") taking 6 bytes; 8,190.
+constexpr uint32_t kShortestEntryText = 6;
+constexpr uint32_t kMaxEntries = kArchiveCount * ((kHeaderTextSize - 1) / kShortestEntryText);
 constexpr uint32_t kMaxRecords = 250;          // record table entries
 constexpr uint32_t kTargetFolderSize = 250;    // 249 characters and the zero
 constexpr uint32_t kListTextSize = 819200;     // the InstallList file at most
@@ -125,4 +128,8 @@ void RequestClose();
 
 // Puts the Workspace back to its initial values, releasing what the earlier
 // run allocated. For tests and tools that run the engine more than once.
-void ResetWorkspace();
+// With `keepBlocks` the blocks are kept and handed out again, zeroed, to the
+// next run's allocations of the same sizes, which then neither reach the
+// platform nor its fault seam: for fuzz targets, which start thousands of
+// runs a second.
+void ResetWorkspace(bool keepBlocks = false);

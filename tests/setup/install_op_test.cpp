@@ -174,15 +174,18 @@ enum ExtractorSetting { kOldFile, kDanglingLink, kWriteFails, kCloseFails };
 
 class ExtractorFile : public InstallTest, public ::testing::WithParamInterface<ExtractorSetting> {};
 
+// Longer than two chunks of the payload, so the write takes three calls.
+const std::string kLongProgram = kDoNothing + std::string(2 * kPayloadChunkSize + 100, '#');
+
 // A dangling link under the extractor's name is removed, never written through.
 TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
-  UsePayload(kDoNothing);
+  UsePayload(kLongProgram);
   switch (GetParam()) {
     case kOldFile: WriteBytes(ExtractorPath(), "old"); break;
     case kDanglingLink:
       if (!testing_support::MakeLink(root_ + "/elsewhere", ExtractorPath())) GTEST_SKIP() << "no links here";
       break;
-    case kWriteFails: PlatFailNth(kOpWrite, 5); break;
+    case kWriteFails: PlatFailNth(kOpWrite, 2); break;  // a chunk past the first
     case kCloseFails: PlatFailNth(kOpClose, 1); break;
   }
   int result = PrepareInstall();
@@ -190,7 +193,7 @@ TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
   if (GetParam() == kOldFile || GetParam() == kDanglingLink) {
     ASSERT_EQ(result, kPrepared);
     EXPECT_FALSE(testing_support::IsLink(ExtractorPath()));
-    EXPECT_EQ(ReadBytes(ExtractorPath()), kDoNothing);
+    EXPECT_EQ(ReadBytes(ExtractorPath()), kLongProgram);
     if (testing_support::KeepsRights()) {
       EXPECT_TRUE(testing_support::OwnerOnlyRights(ExtractorPath(), true));
     }

@@ -55,14 +55,6 @@ bool MakeNotOwn(const std::string& path, NotOwn how) {
   return false;
 }
 
-void SetEnv(const char* name, const char* value) {
-  if (value) {
-    setenv(name, value, 1);
-  } else {
-    unsetenv(name);
-  }
-}
-
 void SetDosDate(const std::string& path, uint16_t date, int hour, int minute) {
   struct tm local = {};
   local.tm_year = ((date >> 9) & 0x7F) + 80;

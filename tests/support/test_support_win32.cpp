@@ -60,10 +60,6 @@ NativeDefaults ExpectedDefaults(const std::string&, const std::string&) { return
 // TEMP folder of their own.
 bool MakeNotOwn(const std::string&, NotOwn) { return false; }
 
-// The system's environment, which the platform layer reads; the C runtime's
-// copy would drop a variable set to the empty text.
-void SetEnv(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }
-
 void SetDosDate(const std::string& path, uint16_t date, int hour, int minute) {
   FILETIME local, written;
   WORD time = (WORD)((hour << 11) | (minute << 5));
