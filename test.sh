@@ -21,9 +21,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 scripts/windows-setup.sh
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-win -j"$jobs"
-# Not the install fault runs: they fail each byte written in turn, and here the
-# stand-in extractor is a program of many kilobytes, each run a Wine process.
-ctest --test-dir build-win --output-on-failure -j"$jobs" --timeout 600 -E '^Faults/InstallFaults\.'
+ctest --test-dir build-win --output-on-failure -j"$jobs" --timeout 600
 
 
 # 32-bit Windows compiles and links; this machine cannot run its programs.
