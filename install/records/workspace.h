@@ -86,12 +86,12 @@ struct Workspace {
   unsigned char* arenaChunk;
 };
 
-// On a 32-bit target the tables keep the original layout: the second Arena
-// chunk holds header text 2 and the entry table and abandons 384 bytes.
+// On a 32-bit target the table rows keep their original layout. The entry
+// table, sized for every file three headers can list, takes an Arena chunk of
+// its own.
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(FileEntry) == 16 && sizeof(RecordEntry) == 20, "32-bit table layout");
-static_assert(kArenaChunkSize - kHeaderTextSize - kMaxEntries * sizeof(FileEntry) == 384,
-              "32-bit Arena layout");
+static_assert(kMaxEntries * sizeof(FileEntry) > kArenaChunkSize, "32-bit Arena layout");
 #endif
 
 extern Workspace gWorkspace;
