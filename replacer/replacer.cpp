@@ -73,3 +73,24 @@ int RunReplacer(LPCSTR commandLine, const ReplacerCalls& calls) {
                      SW_SHOWNORMAL);
   return 0;
 }
+
+std::string BuildCommandLine(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& argument : arguments) {
+    // A quote cannot be carried: the split would hand the replacer other
+    // paths than it was given, so it gets none and changes nothing.
+    if (argument.find('"') != std::string::npos) return "";
+    if (!line.empty()) line += ' ';
+    bool quote = argument.empty();
+    for (char c : argument)
+      if (c != '\0' && static_cast<unsigned char>(c) <= 32) quote = true;
+    if (quote) {
+      line += '"';
+      line += argument;
+      line += '"';
+    } else {
+      line += argument;
+    }
+  }
+  return line;
+}

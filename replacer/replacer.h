@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "win32.h"
 
@@ -20,13 +21,18 @@ struct ReplacerParams {
 
 // The platform calls of the copy loop, so that tests can put doubles in.
 struct ReplacerCalls {
-  BOOL (*copyFile)(LPCSTR existing, LPCSTR newFile, BOOL failIfExists);
-  int (*messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-  void (*sleep)(DWORD milliseconds);
-  BOOL (*deleteFile)(LPCSTR fileName);
-  HINSTANCE (*shellExecute)(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
-                            LPCSTR directory, INT showCommand);
+  BOOL(WINAPI* copyFile)(LPCSTR existing, LPCSTR newFile, BOOL failIfExists);
+  int(WINAPI* messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+  void(WINAPI* sleep)(DWORD milliseconds);
+  BOOL(WINAPI* deleteFile)(LPCSTR fileName);
+  HINSTANCE(WINAPI* shellExecute)(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
+                                  LPCSTR directory, INT showCommand);
 };
+
+// Joins arguments with single spaces, putting an argument that is empty or
+// holds white space (1 to 32) between double quotes, as a launcher writes a
+// command line. Gives the empty line when any argument holds a double quote.
+std::string BuildCommandLine(const std::vector<std::string>& arguments);
 
 extern const char kRetryText[];
 const UINT kRetryBoxType = MB_RETRYCANCEL | MB_ICONINFORMATION;  // 69

@@ -1,6 +1,6 @@
 // The few Win32 calls the replacer makes.
 //
-// A Win32 build takes them from <windows.h>. Elsewhere this header declares
+// A Win32 build takes them from the system. Elsewhere this header declares
 // them with the same names, types and constants, and a stand-in implements
 // them: win32_posix.cpp (command line, characters, files, pause, shell) and
 // messagebox_fltk.cpp (the message box, drawn with FLTK).
@@ -11,8 +11,7 @@
 #include <shellapi.h>
 #else
 
-#include <string>
-#include <vector>
+#define WINAPI
 
 typedef int BOOL;
 typedef int INT;
@@ -65,10 +64,5 @@ BOOL DeleteFileA(LPCSTR fileName);
 // value above 32 on success, as Win32 does.
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
                         LPCSTR directory, INT showCommand);
-
-// Stand-in only: joins arguments with single spaces, putting an argument that
-// is empty or holds white space (1 to 32) between double quotes. Gives the
-// empty line when any argument holds a double quote.
-std::string BuildCommandLine(const std::vector<std::string>& arguments);
 
 #endif

@@ -12,30 +12,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "replacer.h"
 #include "win32.h"
 
 extern char** environ;
-
-std::string BuildCommandLine(const std::vector<std::string>& arguments) {
-  std::string line;
-  for (const std::string& argument : arguments) {
-    // A quote cannot be carried: the split would hand the replacer other
-    // paths than it was given, so it gets none and changes nothing.
-    if (argument.find('"') != std::string::npos) return "";
-    if (!line.empty()) line += ' ';
-    bool quote = argument.empty();
-    for (char c : argument)
-      if (c != '\0' && static_cast<unsigned char>(c) <= 32) quote = true;
-    if (quote) {
-      line += '"';
-      line += argument;
-      line += '"';
-    } else {
-      line += argument;
-    }
-  }
-  return line;
-}
 
 LPSTR GetCommandLineA() {
   static std::string line;

@@ -1,15 +1,30 @@
 #!/bin/bash
 # Installs the Debian packages the build, the window and the tests need, when
-# missing, then builds the payload programs' libraries (scripts/payload-libs.sh).
+# missing; for Linux it then builds the payload programs' libraries
+# (scripts/payload-libs.sh).
+#   scripts/deps.sh            the Linux build
+#   scripts/deps.sh windows    the Windows build (cross compilers, Wine)
 set -euo pipefail
-packages=(
-  cmake g++ make clang libclang-rt-14-dev libgtest-dev
-  libfltk1.3-dev libxcursor-dev libxinerama-dev libxft-dev libxfixes-dev libxrender-dev libfontconfig-dev
-  libjpeg62-turbo-dev libminizip-dev zlib1g-dev musl-tools dpkg-dev
-  xvfb xdotool x11-apps imagemagick xclip
-  zip p7zip-full python3
-  fonts-liberation2
-)
+case "${1:-linux}" in
+  linux)
+    packages=(
+      cmake g++ make clang libclang-rt-14-dev libgtest-dev
+      libfltk1.3-dev libxcursor-dev libxinerama-dev libxft-dev libxfixes-dev libxrender-dev libfontconfig-dev
+      libjpeg62-turbo-dev libminizip-dev zlib1g-dev musl-tools dpkg-dev
+      xvfb xdotool x11-apps imagemagick xclip
+      zip p7zip-full python3
+      fonts-liberation2
+    ) ;;
+  windows)
+    # The posix-threads compilers: the win32-threads ones have no std::thread.
+    # dpkg-dev unpacks the Debian source packages of the libraries built here.
+    packages=(
+      g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+      g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
+      wine64 wine libz-mingw-w64-dev dpkg-dev googletest
+    ) ;;
+  *) echo "usage: $0 [linux|windows]" >&2; exit 2 ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
@@ -22,6 +37,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 # Without them the build still works, with larger payload programs; say so.
-if ! "$(dirname "$0")/payload-libs.sh"; then
+if [ "${1:-linux}" = linux ] && ! "$(dirname "$0")/payload-libs.sh"; then
   echo "deps.sh: zlib and minizip could not be built with musl; the payload's programs link this machine's C library" >&2
 fi

@@ -8,9 +8,9 @@
 // platform.cpp holds what every backend shares: the functions below are thin
 // wrappers that run the test seam (fault injection, open-stream count) and then
 // call the backend chosen at build time through platform_backend.h.
-// Backends: platform_posix.cpp with environment_posix.cpp, platform_memory.cpp
-// (files in memory, for tests and fuzzing), later platform_win32.cpp. Only a
-// backend may call the operating system.
+// Backends: platform_posix.cpp with environment_posix.cpp, platform_win32.cpp
+// with environment_win32.cpp, platform_memory.cpp (files in memory, for tests
+// and fuzzing). Only a backend may call the operating system.
 #pragma once
 
 #include <cstddef>
@@ -39,12 +39,20 @@ inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 struct PlatFile;  // a binary stream
 struct PlatFind;  // an open folder listing
 
-// Flags for PlatOpenRead / PlatOpenWrite.
+// Flags for PlatOpenRead / PlatOpenWrite, and their form on each system.
 enum : unsigned {
-  kPlatNoFollow = 1,   // refuse a symbolic link as the last path component
-  kPlatExclusive = 2,  // create only; fail when the name already exists
-  kPlatOwnerOnly = 4,  // rights for the owner alone
-  kPlatSync = 8,       // PlatClose flushes the data to the disk first
+  // Refuse a link as the last path component. POSIX: O_NOFOLLOW. Windows: the
+  // reparse point itself is opened, and a read refuses it.
+  kPlatNoFollow = 1,
+  // Create only; fail when the name already exists, as a link too.
+  // POSIX: O_CREAT | O_EXCL. Windows: CREATE_NEW.
+  kPlatExclusive = 2,
+  // Rights for the owner alone. POSIX: mode 0600 (0700 for a program).
+  // Windows: a protected access list that grants the user alone.
+  kPlatOwnerOnly = 4,
+  // PlatClose puts the data on the disk first. POSIX: fsync. Windows:
+  // FlushFileBuffers; PlatRename also writes through.
+  kPlatSync = 8,
   // PlatOpenRead only. POSIX: refuse a file that is not the user's own, or that
   // group or others may write (TEMP and TMP may be shared). Windows: no effect.
   kPlatOwnFile = 16,

@@ -3,14 +3,10 @@
 #include <cstring>
 
 #include "../platform/platform.h"
+#include "checksum.h"
 #include "workspace.h"
 
 namespace {
-
-inline uint32_t ChecksumStep(uint32_t h, unsigned char b) {
-  h += b;
-  return h + h * 512 + (h >> 20);
-}
 
 // Advances the scrambler's state by one byte; its low 8 bits are the byte's
 // mask. Only the low 16 bits of the state ever reach them: the mask and the
@@ -22,11 +18,6 @@ inline uint16_t ScramblerStep(uint16_t s) {
 }
 
 }  // namespace
-
-uint32_t Checksum32(const unsigned char* data, uint32_t length, uint32_t sum) {
-  for (uint32_t i = 0; i < length; ++i) sum = ChecksumStep(sum, data[i]);
-  return sum;
-}
 
 void ListScrambler(unsigned char* buffer, uint32_t length, uint32_t seed) {
   uint16_t s = (uint16_t)seed;

@@ -4,17 +4,13 @@
 
 #include <cstdint>
 
+#include "checksum.h"
+
 constexpr char kInstallListName[] = "_VXR4FLI.TMP";
 constexpr char kInstallListNewName[] = "_VXR4FLI.NEW";  // the save goes here first
 constexpr uint32_t kListSeed = 0x5A3C9E17u;
 constexpr uint32_t kListMask = 0xB4D3u;
 constexpr uint32_t kMaxStoredText = 819196;  // the file less its checksum
-
-constexpr uint32_t kChecksumStart = 10;
-
-// Checksum32 of `length` bytes; given the checksum of the bytes before them as
-// `sum`, that of the whole run, so a long run can be summed in pieces.
-uint32_t Checksum32(const unsigned char* data, uint32_t length, uint32_t sum = kChecksumStart);
 
 // Scrambles or unscrambles in place; the same call does both.
 void ListScrambler(unsigned char* buffer, uint32_t length, uint32_t seed);

@@ -86,6 +86,14 @@ struct Workspace {
   unsigned char* arenaChunk;
 };
 
+// On a 32-bit target the table rows keep their original layout. The entry
+// table, sized for every file three headers can list, takes an Arena chunk of
+// its own.
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(FileEntry) == 16 && sizeof(RecordEntry) == 20, "32-bit table layout");
+static_assert(kMaxEntries * sizeof(FileEntry) > kArenaChunkSize, "32-bit Arena layout");
+#endif
+
 extern Workspace gWorkspace;
 
 // Zero-filled block or null; on failure asks the window to close first.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../platform/platform.h"
+#include "../records/checksum.h"
 #include "../records/install_list.h"
 #include "../records/workspace.h"
 #include "extract.h"

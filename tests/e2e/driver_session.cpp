@@ -1,13 +1,8 @@
 #include "driver_session.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-extern char** environ;
 
 namespace e2e {
 
@@ -85,6 +80,7 @@ bool ReadLine(FILE* file, std::string* line) {
   line->clear();
   int c;
   while ((c = fgetc(file)) != EOF && c != '\n') *line += (char)c;
+  if (!line->empty() && line->back() == '\r') line->pop_back();  // a Windows console line
   return c != EOF || !line->empty();
 }
 
@@ -109,45 +105,28 @@ bool ParseScreen(const std::string& line, Screen* screen) {
 }
 
 DriverSession::DriverSession(const DriverEnv& env, const std::vector<std::string>& args) {
-  signal(SIGPIPE, SIG_IGN);  // a driver that has ended must not end the test
-  int toChild[2], fromChild[2];
-  if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-  pid_ = fork();
-  if (pid_ == 0) {
-    dup2(toChild[0], 0);
-    dup2(fromChild[1], 1);
-    close(toChild[0]);
-    close(toChild[1]);
-    close(fromChild[0]);
-    close(fromChild[1]);
-    setenv("TEMP", env.temp.c_str(), 1);
-    setenv("TMP", env.tmp.c_str(), 1);
-    setenv("ProgramFiles", env.programFiles.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(VXR4_DRIVER)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execve(VXR4_DRIVER, argv.data(), environ);
-    _exit(127);
-  }
-  close(toChild[0]);
-  close(fromChild[1]);
-  in_ = fdopen(toChild[1], "w");
-  out_ = fdopen(fromChild[0], "r");
+  testing_support::ChildSpec spec;
+  spec.program = VXR4_DRIVER;
+  spec.args = args;
+  spec.environment = {"TEMP=" + env.temp, "TMP=" + env.tmp, "ProgramFiles=" + env.programFiles};
+  spec.inheritEnvironment = true;
+  driver_ = std::make_unique<testing_support::ChildProcess>(spec);
 }
 
 DriverSession::~DriverSession() { Finish(); }
 
 Screen DriverSession::Do(const std::string& command) {
   Screen screen;
-  if (in_ == nullptr) return screen;
+  FILE* in = driver_->Input();
+  if (in == nullptr) return screen;
   if (command == "show") {
-    fprintf(in_, "show\n");
+    fprintf(in, "show\n");
   } else {
-    fprintf(in_, "%s\nshow\n", command.c_str());
+    fprintf(in, "%s\nshow\n", command.c_str());
   }
-  fflush(in_);
+  fflush(in);
   std::string line;
-  while (ReadLine(out_, &line)) {
+  while (ReadLine(driver_->Output(), &line)) {
     Screen parsed;
     if (!ParseScreen(line, &parsed)) {
       screen.errors.push_back("unparsable: " + line);
@@ -172,16 +151,6 @@ Screen DriverSession::Run(const std::vector<std::string>& commands) {
   return screen;
 }
 
-int DriverSession::Finish() {
-  if (pid_ <= 0) return -1;
-  if (in_ != nullptr) fclose(in_);
-  in_ = nullptr;
-  int status = 0;
-  waitpid(pid_, &status, 0);
-  pid_ = -1;
-  if (out_ != nullptr) fclose(out_);
-  out_ = nullptr;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int DriverSession::Finish() { return driver_->Wait(); }
 
 }  // namespace e2e

@@ -2,12 +2,12 @@
 // test can click through the wizard and change files between two clicks.
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace e2e {
 
@@ -49,9 +49,7 @@ class DriverSession {
   int Finish();
 
  private:
-  pid_t pid_ = -1;
-  FILE* in_ = nullptr;   // the driver's standard input
-  FILE* out_ = nullptr;  // its standard output
+  std::unique_ptr<testing_support::ChildProcess> driver_;
 };
 
 }  // namespace e2e

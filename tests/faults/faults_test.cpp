@@ -38,7 +38,7 @@ const std::string kEntries = "README.TXT 15960 6 INSTALL.TXT 15442 7 ";
 std::map<std::string, std::string> Contents(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    files[entry.path()] = entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>";
+    files[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path().string()) : "<folder>";
   }
   return files;
 }
@@ -123,7 +123,7 @@ class FaultTest : public ::testing::Test {
     }
     EXPECT_FALSE(FileExists(temp_ + "/" + kInstallListNewName));
     for (const auto& entry : fs::directory_iterator(root_.path())) {
-      std::string path = entry.path();
+      const fs::path& path = entry.path();  // compared by parts: '/' and '\' alike on Windows
       EXPECT_TRUE(path == temp_ || path == tmp_ || path == target_ || path == src_) << path;
     }
     EXPECT_EQ(Contents(src_), outside);
@@ -198,7 +198,7 @@ class InstallFaults : public FaultTest, public ::testing::WithParamInterface<boo
     WriteFile(src_ + "/" + kArchiveNames[0], kEntries + "<readmeinstall");
     WriteFile(src_ + "/" + kArchiveNames[1], "STDIO.H 16235 5 <stdio");
     WriteFile(src_ + "/" + kArchiveNames[2], "VXR4.EXE 16235 " + std::to_string(kImage.size()) + " <" + kImage);
-    UsePayload("#!/bin/sh\ncp \"" + src_ + "\"/VXHAROP*.TMP \"$TMP\"/\n");
+    UsePayload(StandInExtractor(src_));
     memcpy(gWorkspace.targetFolder, folder_.c_str(), folder_.size() + 1);
     gWorkspace.folderRecordIndex = -1;
     EXPECT_EQ(FindRecordByFolder(), OverEarlier() ? 1 : 0);

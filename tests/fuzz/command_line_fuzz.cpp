@@ -3,12 +3,12 @@
 // whole command line; even, the rest is an argument list (zero bytes between
 // the arguments) that the POSIX launcher joins into a line, which must split
 // back into the same arguments.
-#include <clocale>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz_check.h"
+#include "multibyte.h"
 #include "replacer.h"
 
 namespace {
@@ -59,7 +59,7 @@ void CheckRoundTrip(const std::string& block) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool localeSet = setlocale(LC_ALL, "C.UTF-8") != nullptr;
+  static const bool localeSet = UseTwoByteCharacterText() != nullptr;
   Require(localeSet, "locale");
   if (size == 0) return 0;
   std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -1,10 +1,5 @@
 // The payload chain: the ExtractorPayload block, the self-extracting archive
 // program run out of it, the ComponentArchives and the compiler stand-in.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "payload/payload.h"
-#include "records/install_list.h"
+#include "records/checksum.h"
+#include "support/child_process.h"
+#include "support/test_support.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
@@ -31,7 +28,7 @@ constexpr size_t kFieldSize = 250;
 
 Bytes ReadFile(const fs::path& path) {
   Bytes bytes;
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = std::fopen(path.string().c_str(), "rb");
   if (file == nullptr) return bytes;
   int c;
   while ((c = std::fgetc(file)) != EOF) bytes.push_back((unsigned char)c);
@@ -39,12 +36,12 @@ Bytes ReadFile(const fs::path& path) {
   return bytes;
 }
 
-void WriteFile(const fs::path& path, const Bytes& bytes, mode_t mode) {
-  FILE* file = std::fopen(path.c_str(), "wb");
+void WriteFile(const fs::path& path, const Bytes& bytes, fs::perms rights) {
+  FILE* file = std::fopen(path.string().c_str(), "wb");
   ASSERT_NE(file, nullptr) << path;
   ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
   ASSERT_EQ(std::fclose(file), 0);
-  ASSERT_EQ(chmod(path.c_str(), mode), 0);
+  fs::permissions(path, rights);
 }
 
 Bytes ProgramOfBlock() {
@@ -54,57 +51,37 @@ Bytes ProgramOfBlock() {
 // A fresh folder, removed with its contents at the end of the test.
 class ScratchFolder {
  public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vxr4payloadXXXXXX").string();
-    std::vector<char> text(pattern.begin(), pattern.end());
-    text.push_back('\0');
-    if (mkdtemp(text.data()) != nullptr) path_ = text.data();
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
   const fs::path& path() const { return path_; }
 
  private:
-  fs::path path_;
+  testing_support::ScratchFolder folder_;
+  fs::path path_{folder_.path()};
 };
 
-// Runs a program with exactly the given environment; its standard output goes
-// to `output`. The exit code, or -1 when it did not end normally.
-int RunProgram(const fs::path& program, const std::vector<std::string>& environment, std::string* output) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return -1;
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(pipeEnds[1], 1);
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
-    if (chdir("/") != 0) _exit(126);
-    std::vector<char*> envp;
-    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    std::string name = program.string();
-    char* argv[] = {const_cast<char*>(name.c_str()), nullptr};
-    execve(argv[0], argv, envp.data());
-    _exit(127);
+// Runs a program in `folder` with exactly the given environment; its standard
+// output goes to `output`, lines ending in "\n" alone. The exit code, or -1
+// when it did not end normally.
+int RunProgram(const fs::path& program, const std::vector<std::string>& environment, std::string* output,
+               const fs::path& folder = fs::path()) {
+  testing_support::ChildSpec spec;
+  spec.program = program.string();
+  spec.environment = environment;
+  spec.workingFolder = folder.string();
+  testing_support::ChildProcess child(spec);
+  std::string text;
+  int code = child.Wait(&text);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') *output += text[i];
   }
-  close(pipeEnds[1]);
-  char chunk[4096];
-  ssize_t n;
-  while ((n = read(pipeEnds[0], chunk, sizeof chunk)) > 0) output->append(chunk, (size_t)n);
-  close(pipeEnds[0]);
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return code;
 }
 
 // Writes the program out of the block and runs it with that environment.
 int RunExtractor(const fs::path& folder, const std::vector<std::string>& environment) {
   fs::path program = folder / "VXHAROPX.EXE";
-  WriteFile(program, ProgramOfBlock(), 0700);
+  WriteFile(program, ProgramOfBlock(), fs::perms::owner_all);
   std::string output;
-  return RunProgram(program, environment, &output);
+  return RunProgram(program, environment, &output, folder);
 }
 
 std::vector<std::string> Names(const fs::path& folder) {
@@ -163,9 +140,9 @@ TEST_P(ExtractorFolder, LeavesTheThreeArchivesExactlyAsBuilt) {
     Bytes built = ReadFile(fs::path(VXR4_ARCHIVE_DIR) / name);
     ASSERT_FALSE(built.empty()) << name;
     EXPECT_EQ(ReadFile(tmp.path() / name), built) << name;
-    struct stat info;
-    ASSERT_EQ(stat((tmp.path() / name).c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    if (testing_support::KeepsRights()) {
+      EXPECT_TRUE(testing_support::OwnerOnlyRights((tmp.path() / name).string())) << name;
+    }
   }
 }
 
@@ -191,14 +168,14 @@ TEST_P(ExtractorPlanted, NeverWritesThroughAPlantedName) {
   const Bytes mine = {'m', 'i', 'n', 'e'};
   switch (GetParam()) {
     case Planted::File:
-      WriteFile(planted, mine, 0644);
+      WriteFile(planted, mine, fs::perms::owner_read | fs::perms::owner_write);
       break;
     case Planted::LinkToFile:
-      WriteFile(victim, mine, 0644);
-      fs::create_symlink(victim, planted);
+      WriteFile(victim, mine, fs::perms::owner_read | fs::perms::owner_write);
+      if (!testing_support::MakeLink(victim.string(), planted.string())) GTEST_SKIP() << "no links here";
       break;
     case Planted::DanglingLink:
-      fs::create_symlink(victim, planted);
+      if (!testing_support::MakeLink(victim.string(), planted.string())) GTEST_SKIP() << "no links here";
       break;
   }
 
@@ -207,7 +184,7 @@ TEST_P(ExtractorPlanted, NeverWritesThroughAPlantedName) {
   if (GetParam() == Planted::File) {
     EXPECT_EQ(ReadFile(planted), mine);
   } else {
-    EXPECT_TRUE(fs::is_symlink(planted));
+    EXPECT_TRUE(testing_support::IsLink(planted.string()));
     EXPECT_EQ(fs::exists(victim), GetParam() == Planted::LinkToFile);
     if (GetParam() == Planted::LinkToFile) {
       EXPECT_EQ(ReadFile(victim), mine);
@@ -225,26 +202,18 @@ INSTANTIATE_TEST_SUITE_P(, ExtractorPlanted,
 
 // ---- The extractor with any ZIP archive that maintained tools write.
 
-struct ZipToolCase {
-  const char* label;
-  const char* command;  // run in the archives' folder; $OUT is the ZIP to write
-};
+class ExtractorZipTool : public ::testing::TestWithParam<const char*> {};
 
-class ExtractorZipTool : public ::testing::TestWithParam<ZipToolCase> {};
-
+// Each ZIP archive was made by another tool at build time (tool_zips.sh).
 TEST_P(ExtractorZipTool, ExtractsTheThreeArchivesFromTheToolsZip) {
   ScratchFolder work, tmp;
-  fs::path zip = work.path() / "archives.zip";
-  std::string command = std::string("cd '") + VXR4_ARCHIVE_DIR + "' && export OUT='" + zip.string() + "' && { " +
-                        GetParam().command + "; } >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
   Bytes program = ReadFile(VXR4_SFX_STUB);
-  Bytes archive = ReadFile(zip);
+  Bytes archive = ReadFile(fs::path(VXR4_TOOL_ZIPS) / (std::string(GetParam()) + ".zip"));
   ASSERT_FALSE(program.empty());
   ASSERT_FALSE(archive.empty());
   program.insert(program.end(), archive.begin(), archive.end());
   fs::path extractor = work.path() / "VXHAROPX.EXE";
-  WriteFile(extractor, program, 0700);
+  WriteFile(extractor, program, fs::perms::owner_all);
 
   std::string output;
   ASSERT_EQ(RunProgram(extractor, {"TMP=" + tmp.path().string()}, &output), 0);
@@ -254,30 +223,11 @@ TEST_P(ExtractorZipTool, ExtractsTheThreeArchivesFromTheToolsZip) {
   }
 }
 
-#define ARCHIVES "VXHAROP0.TMP VXHAROP1.TMP VXHAROP2.TMP"
-#define PYTHON_ZIP(options) \
-  "python3 -c \"import zipfile, os\n" \
-  "with zipfile.ZipFile(os.environ['OUT'], 'w', zipfile.ZIP_DEFLATED) as z:\n" \
-  "  for n in '" ARCHIVES "'.split():\n" \
-  "    z.write(n, n, " options ")\""
-
 INSTANTIATE_TEST_SUITE_P(, ExtractorZipTool,
-    ::testing::Values(
-        ZipToolCase{"InfoZipDeflated", "zip -q -9 \"$OUT\" " ARCHIVES},
-        ZipToolCase{"InfoZipStored", "zip -q -0 \"$OUT\" " ARCHIVES},
-        ZipToolCase{"InfoZipDataDescriptors", "zip -q - " ARCHIVES " > \"$OUT\""},
-        ZipToolCase{"InfoZipComment", "echo 'the product' | zip -q -z \"$OUT\" " ARCHIVES},
-        ZipToolCase{"InfoZipZip64", "zip -q -fz \"$OUT\" " ARCHIVES},
-        ZipToolCase{"PythonDeflated", PYTHON_ZIP("zipfile.ZIP_DEFLATED")},
-        ZipToolCase{"PythonStored", PYTHON_ZIP("zipfile.ZIP_STORED")},
-        ZipToolCase{"PythonZip64",
-                    "python3 -c \"import zipfile, os\n"
-                    "with zipfile.ZipFile(os.environ['OUT'], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                    "  for n in '" ARCHIVES "'.split():\n"
-                    "    with open(n, 'rb') as f, z.open(n, 'w', force_zip64=True) as o: o.write(f.read())\""},
-        ZipToolCase{"SevenZipDeflate", "7z a -bd -tzip -mx=9 \"$OUT\" " ARCHIVES},
-        ZipToolCase{"SevenZipStored", "7z a -bd -tzip -mx=0 \"$OUT\" " ARCHIVES}),
-    [](const auto& info) { return std::string(info.param.label); });
+                         ::testing::Values("InfoZipDeflated", "InfoZipStored", "InfoZipDataDescriptors",
+                                           "InfoZipComment", "InfoZipZip64", "PythonDeflated", "PythonStored",
+                                           "PythonZip64", "SevenZipDeflate", "SevenZipStored"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // ---- The ComponentArchives.
 
@@ -397,7 +347,7 @@ TEST_P(CompilerPatched, PrintsTheFolderWrittenIntoItsField) {
   std::memcpy(image.data() + at, folder.c_str(), folder.size() + 1);
   ScratchFolder scratch;
   fs::path copy = scratch.path() / "VXR4.EXE";
-  WriteFile(copy, image, 0700);
+  WriteFile(copy, image, fs::perms::owner_all);
 
   std::string output;
   EXPECT_EQ(RunProgram(copy, {}, &output), 0);

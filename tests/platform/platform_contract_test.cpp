@@ -100,7 +100,7 @@ TEST_F(PlatformContract, BlocksAndBytesReadBackWhatWasWritten) {
   ASSERT_EQ(PlatRead(file, &rest[0], 100000), 100000u);
   EXPECT_EQ(PlatReadByte(file), (unsigned char)bytes[100002]);
   // Asked for more than is left: gives the rest, then nothing.
-  size_t tail = PlatRead(file, &rest[100000], rest.size());
+  size_t tail = PlatRead(file, &rest[100000], rest.size() - 100000);
   EXPECT_EQ(tail, bytes.size() - 100003);
   EXPECT_EQ(rest.substr(0, 100000), bytes.substr(2, 100000));
   EXPECT_EQ(rest.substr(100000, tail), bytes.substr(100003));

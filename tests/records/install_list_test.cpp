@@ -1,8 +1,7 @@
 #include "records/install_list.h"
+#include "records/checksum.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -125,7 +124,7 @@ TEST_F(InstallListTest, DanglingLinkAsTheNewFileIsRemoved) {
   MakeFolder(temp / "Work");
   AppendRecordFor(temp / "Work");
   const std::string text = ListText();
-  ASSERT_EQ(symlink((temp / "elsewhere").c_str(), (temp / kInstallListNewName).c_str()), 0);
+  if (!MakeLink(temp / "elsewhere", temp / kInstallListNewName)) GTEST_SKIP() << "no links here";
   ASSERT_EQ(SaveInstallList(), 0);
   EXPECT_EQ(ReadFile(ListPath()), StoredList(text));
   EXPECT_FALSE(FileExists(temp / "elsewhere"));
@@ -133,8 +132,10 @@ TEST_F(InstallListTest, DanglingLinkAsTheNewFileIsRemoved) {
 }
 
 TEST_F(InstallListTest, PipeInPlaceOfTheListIsIgnoredWithoutBlocking) {
-  ASSERT_EQ(mkfifo(ListPath().c_str(), 0600), 0);
-  EXPECT_EQ(Reload(), 0u);
+  const std::string folder = PlantPipe(temp.path(), kInstallListName);
+  ASSERT_FALSE(folder.empty());
+  ASSERT_TRUE(StartWith(folder));
+  EXPECT_EQ(gWorkspace.listLength, 0u);
   EXPECT_EQ(PlatOpenStreams(), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/platform.h"
 #include "records/install_list.h"
 #include "records/workspace.h"
 #include "support/test_support.h"
@@ -87,8 +88,10 @@ TEST_F(RecordTableTest, MalformedLineEndsTheParseWithNothingChosen) {
   EXPECT_EQ(gWorkspace.listLength, good.size() + bad.size());
 }
 
+// 255 characters: over the field, within every system's path limit.
 TEST_F(RecordTableTest, OverlongFolderIsCutToFitTheTargetFolder) {
-  std::string folder = temp.path() + "/" + std::string(120, 'L') + "/" + std::string(140, 'M');
+  std::string folder = temp.path() + "/" + std::string(120, 'L') + "/";
+  folder += std::string(255 - folder.size(), 'M');
   MakeFolder(folder);
   StartWithList(RecordLine(folder));
   ASSERT_EQ(gWorkspace.recordCount, 1u);
@@ -105,7 +108,7 @@ class FindRecordTest : public RecordTableTest {
 };
 
 // Names as this file system tells them apart: /x/inst and /x/INST are two
-// folders. A backslash written by earlier builds still reads as the separator;
+// folders on POSIX, one on Windows. A backslash written by earlier builds still reads as the separator;
 // a trailing separator still makes a difference.
 TEST_F(FindRecordTest, ComparesAsTheFileSystemDoes) {
   StartWithList(RecordLine(Folder("INST")) + RecordLine(Folder("Work") + "/") + RecordLine(temp.path() + "\\Work"));
@@ -116,7 +119,9 @@ TEST_F(FindRecordTest, ComparesAsTheFileSystemDoes) {
     int index;
   };
   Folder("inst");
-  const Row rows[] = {{temp / "inst", 0, -1}, {temp / "INST", 1, 0}, {temp / "Work", 1, 2},
+  const Row rows[] = {{temp / "inst", kNamesIgnoreCase ? 1 : 0, kNamesIgnoreCase ? 0 : -1},
+                      {temp / "INST", 1, 0},
+                      {temp / "Work", 1, 2},
                       {temp.path() + "\\Work", 1, 2}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.target);

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -87,14 +85,16 @@ class JoinPathTest : public ::testing::TestWithParam<JoinCase> {};
 TEST_P(JoinPathTest, JoinsWithOneSeparator) {
   char buffer[kPathSize];
   ASSERT_EQ(JoinPath(buffer, sizeof buffer, GetParam().name, GetParam().folder), buffer);
-  EXPECT_STREQ(buffer, GetParam().joined);
+  std::string joined = GetParam().joined;  // '|' for the separator the program writes
+  for (char& c : joined) c = c == '|' ? kPathSeparator : c;
+  EXPECT_EQ(buffer, joined);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JoinPathTest,
                          ::testing::Values(JoinCase{nullptr, "A.TXT", "A.TXT"},
                                            JoinCase{"", "A.TXT", "A.TXT"},
-                                           JoinCase{"/work", "A.TXT", "/work/A.TXT"},
-                                           JoinCase{"/", "A.TXT", "//A.TXT"}));
+                                           JoinCase{"/work", "A.TXT", "/work|A.TXT"},
+                                           JoinCase{"/", "A.TXT", "/|A.TXT"}));
 
 TEST(JoinPathBounds, NeverWritesPastTheBuffer) {
   const std::string folder(240, 'F');
@@ -132,7 +132,7 @@ TEST_F(WorkspaceTest, DeleteIfExistsReportsAMissingFile) {
 }
 
 // "<state>" stands for the private state folder, "<programs>" for the
-// default ProgramFiles folder.
+// default ProgramFiles folder, "<sep>" for the separator the program writes.
 struct EnvCase {
   const char* temp;  // null: unset
   const char* tmp;
@@ -145,11 +145,12 @@ struct EnvCase {
 class EnvironmentTest : public WorkspaceTest, public ::testing::WithParamInterface<EnvCase> {
  protected:
   std::string Expanded(std::string text) const {
-    const std::string programs = geteuid() == 0 ? "/opt" : home_.path() + "/.local/opt";
-    for (auto [marker, value] : {std::pair<std::string, std::string>{"<state>", state_ / "tarn"},
-                                 {"<programs>", programs}}) {
+    const NativeDefaults defaults = ExpectedDefaults(home_.path(), state_.path());
+    for (auto [marker, value] : {std::pair<std::string, std::string>{"<state>", defaults.privateTemp},
+                                 {"<programs>", defaults.programFiles}}) {
       if (text.rfind(marker, 0) == 0) text = value + text.substr(marker.size());
     }
+    for (size_t at; (at = text.find("<sep>")) != std::string::npos;) text.replace(at, 5, 1, kPathSeparator);
     return text;
   }
   void TearDown() override {
@@ -182,10 +183,10 @@ TEST_P(EnvironmentTest, FoldersFallBackOnEachOther) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnvironmentTest,
     ::testing::Values(
-        EnvCase{nullptr, nullptr, nullptr, "<state>", "<state>", "<programs>/tarn/VXR4"},
-        EnvCase{nullptr, "/no/such/t", "", "/no/such/t", "/no/such/t", "tarn/VXR4"},
-        EnvCase{"/no/such/e", nullptr, "/apps", "/no/such/e", "/no/such/e", "/apps/tarn/VXR4"},
-        EnvCase{"", "/no/such/t", nullptr, "", "/no/such/t", "<programs>/tarn/VXR4"},
-        EnvCase{"/no/such/e", "", nullptr, "/no/such/e", "", "<programs>/tarn/VXR4"}));
+        EnvCase{nullptr, nullptr, nullptr, "<state>", "<state>", "<programs><sep>tarn<sep>VXR4"},
+        EnvCase{nullptr, "/no/such/t", "", "/no/such/t", "/no/such/t", "tarn<sep>VXR4"},
+        EnvCase{"/no/such/e", nullptr, "/apps", "/no/such/e", "/no/such/e", "/apps<sep>tarn<sep>VXR4"},
+        EnvCase{"", "/no/such/t", nullptr, "", "/no/such/t", "<programs><sep>tarn<sep>VXR4"},
+        EnvCase{"/no/such/e", "", nullptr, "/no/such/e", "", "<programs><sep>tarn<sep>VXR4"}));
 
 }  // namespace

@@ -1,9 +1,8 @@
 // The copy loop against real files and a scripted message box.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,13 +23,13 @@ std::deque<ScriptedAnswer> gAnswers;
 
 std::string Text(LPCSTR text) { return text == nullptr ? "null" : "\"" + std::string(text) + "\""; }
 
-BOOL RecordCopyFile(LPCSTR existing, LPCSTR newFile, BOOL failIfExists) {
+BOOL WINAPI RecordCopyFile(LPCSTR existing, LPCSTR newFile, BOOL failIfExists) {
   gCalls.push_back("CopyFileA(" + Text(existing) + ", " + Text(newFile) + ", " +
                    std::to_string(failIfExists) + ")");
   return CopyFileA(existing, newFile, failIfExists);
 }
 
-int ScriptedMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+int WINAPI ScriptedMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   gCalls.push_back("MessageBoxA(" + std::string(owner ? "owner" : "null") + ", " + Text(text) +
                    ", " + Text(caption) + ", " + std::to_string(type) + ")");
   if (gAnswers.empty()) {
@@ -43,16 +42,16 @@ int ScriptedMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   return answer.id;
 }
 
-void RecordSleep(DWORD milliseconds) { gCalls.push_back("Sleep(" + std::to_string(milliseconds) + ")"); }
+void WINAPI RecordSleep(DWORD milliseconds) { gCalls.push_back("Sleep(" + std::to_string(milliseconds) + ")"); }
 
-BOOL RecordDeleteFile(LPCSTR fileName) {
+BOOL WINAPI RecordDeleteFile(LPCSTR fileName) {
   gCalls.push_back("DeleteFileA(" + Text(fileName) + ")");
   return DeleteFileA(fileName);
 }
 
 // Records only: the real shell start is exercised by the desktop test.
-HINSTANCE RecordShellExecute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
-                             LPCSTR directory, INT showCommand) {
+HINSTANCE WINAPI RecordShellExecute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
+                                    LPCSTR directory, INT showCommand) {
   gCalls.push_back("ShellExecuteA(" + std::string(owner ? "owner" : "null") + ", " + Text(verb) +
                    ", " + Text(file) + ", " + Text(parameters) + ", " + Text(directory) + ", " +
                    std::to_string(showCommand) + ")");
@@ -62,7 +61,7 @@ HINSTANCE RecordShellExecute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parame
 const ReplacerCalls kScripted = {RecordCopyFile, ScriptedMessageBox, RecordSleep, RecordDeleteFile,
                                  RecordShellExecute};
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 class CopyLoopTest : public TempFolderTest {
  protected:
@@ -127,7 +126,7 @@ TEST_F(CopyLoopTest, SuccessShowsTextBeforeDeletingAndOpening) {
 }
 
 TEST_F(CopyLoopTest, RetryTwiceThenSuccess) {
-  ASSERT_EQ(unlink(source_.c_str()), 0);
+  ASSERT_TRUE(std::filesystem::remove(source_));
   gAnswers = {{IDRETRY, nullptr}, {IDRETRY, [this] { WriteFile(source_, "late version"); }}};
   EXPECT_EQ(RunReplacer(Line("Update").c_str(), kScripted), 0);
   EXPECT_EQ(gCalls, (std::vector<std::string>{Copy(), RetryBox("Update"), "Sleep(250)", Copy(),
@@ -138,7 +137,7 @@ TEST_F(CopyLoopTest, RetryTwiceThenSuccess) {
 }
 
 TEST_F(CopyLoopTest, MissingSourceRetriesUntilCancelThenShowsCancelText) {
-  ASSERT_EQ(unlink(source_.c_str()), 0);
+  ASSERT_TRUE(std::filesystem::remove(source_));
   gAnswers = {{IDRETRY, nullptr}, {IDRETRY, nullptr}, {IDCANCEL, nullptr}, {IDOK, nullptr}};
   EXPECT_EQ(RunReplacer(Line("Update Done \"Update stopped\"").c_str(), kScripted), 0);
   EXPECT_EQ(gCalls, (std::vector<std::string>{Copy(), RetryBox("Update"), "Sleep(250)", Copy(),
@@ -148,7 +147,7 @@ TEST_F(CopyLoopTest, MissingSourceRetriesUntilCancelThenShowsCancelText) {
 }
 
 TEST_F(CopyLoopTest, CancelWithoutCancelTextEndsSilently) {
-  ASSERT_EQ(unlink(source_.c_str()), 0);
+  ASSERT_TRUE(std::filesystem::remove(source_));
   gAnswers = {{IDCANCEL, nullptr}};
   EXPECT_EQ(RunReplacer(Line("Update Done").c_str(), kScripted), 0);
   EXPECT_EQ(gCalls, (std::vector<std::string>{Copy(), RetryBox("Update")}));

@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "multibyte.h"
 #include "replacer.h"
 
 namespace {
@@ -87,12 +88,12 @@ INSTANTIATE_TEST_SUITE_P(Arguments, JoinTest, testing::ValuesIn(kJoinCases),
                          [](const testing::TestParamInfo<JoinCase>& info) { return info.param.name; });
 
 TEST(CharNextA, StepsOverOneMultibyteCharacter) {
-  ASSERT_NE(setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  const char text[] = "\xc3\xa9\"";  // e-acute, then a quote
+  const char* text = UseTwoByteCharacterText();
+  ASSERT_NE(text, nullptr);
   EXPECT_EQ(CharNextA(text), text + 2);
   EXPECT_EQ(CharNextA(text + 2), text + 3);
   EXPECT_EQ(CharNextA(text + 3), text + 3);
-  setlocale(LC_CTYPE, "C");
+  RestoreCharacterSet();
 }
 
 }  // namespace

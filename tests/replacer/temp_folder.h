@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,9 +23,14 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 class TempFolderTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/replacer-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device random;
+    for (int tries = 0; tries < 100 && dir_.empty(); ++tries) {
+      const std::filesystem::path candidate = base / ("replacer-test-" + std::to_string(random()));
+      std::error_code failed;
+      if (std::filesystem::create_directory(candidate, failed)) dir_ = candidate.string();
+    }
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 

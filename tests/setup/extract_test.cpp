@@ -104,7 +104,7 @@ TEST_F(ExtractArchiveTest, ArchiveThatCannotBeOpenedAdds101) {
 
   // A link planted in TMP is not followed.
   WriteBytes(root_ + "/planted", std::string("A.TXT 16235 3 <abc"));
-  fs::create_symlink(root_ + "/planted", ArchivePath(1));
+  if (!testing_support::MakeLink(root_ + "/planted", ArchivePath(1))) GTEST_SKIP() << "no links here";
   gWorkspace.extractionErrorCount = 0;
   ExtractArchive(kArchiveNames[1], 1);
   EXPECT_EQ(gWorkspace.extractionErrorCount, kArchiveNotOpened);
@@ -149,9 +149,7 @@ TEST_F(ExtractArchiveTest, StampsLocalDate0321KeepingTheSeconds) {
 
   std::set<int> clockSeconds;
   for (time_t t = before; t <= after; ++t) {
-    struct tm local = {};
-    localtime_r(&t, &local);
-    clockSeconds.insert(local.tm_sec & ~1);
+    clockSeconds.insert(std::localtime(&t)->tm_sec & ~1);
   }
   for (const char* name : {"A.TXT", "B.TXT"}) {
     std::string path = target_ + "/" + name;
@@ -163,22 +161,18 @@ TEST_F(ExtractArchiveTest, StampsLocalDate0321KeepingTheSeconds) {
     EXPECT_EQ(local.tm_min, 21) << name;
     EXPECT_EQ(clockSeconds.count(local.tm_sec), 1u) << name << " second " << local.tm_sec;
 
-    struct stat info = {};
-    stat(path.c_str(), &info);
-    struct tm utc = {};
-    gmtime_r(&info.st_mtime, &utc);
-    EXPECT_EQ(utc.tm_hour, 22) << "stamped in local time, not UTC";
+    EXPECT_EQ(testing_support::UtcWriteTime(path).tm_hour, 22) << "stamped in local time, not UTC";
   }
 }
 
 TEST_F(ExtractArchiveTest, ExistingFileIsDeletedBeforeCreation) {
   // A link at the output path is removed, not written through.
   WriteBytes(root_ + "/outside.txt", "keep");
-  fs::create_symlink(root_ + "/outside.txt", target_ + "/A.TXT");
+  if (!testing_support::MakeLink(root_ + "/outside.txt", target_ + "/A.TXT")) GTEST_SKIP() << "no links here";
   WriteArchive(0, "A.TXT 16235 3 ", "abc");
   ExtractArchive(kArchiveNames[0], 0);
   EXPECT_EQ(gWorkspace.extractionErrorCount, kArchiveExtracted);
-  EXPECT_FALSE(fs::is_symlink(target_ + "/A.TXT"));
+  EXPECT_FALSE(testing_support::IsLink(target_ + "/A.TXT"));
   EXPECT_EQ(ReadBytes(target_ + "/A.TXT"), "abc");
   EXPECT_EQ(ReadBytes(root_ + "/outside.txt"), "keep");
 }
@@ -245,12 +239,13 @@ class MarkerPaths : public SetupFixture, public ::testing::WithParamInterface<Ma
  protected:
   void SetUp() override {
     SetupFixture::SetUp();
-    ASSERT_EQ(chdir(root_.c_str()), 0);
+    fs::current_path(root_);
   }
   void TearDown() override {
-    ASSERT_EQ(chdir("/"), 0);
+    fs::current_path(before_);
     SetupFixture::TearDown();
   }
+  const fs::path before_ = fs::current_path();
 };
 
 TEST_P(MarkerPaths, PatchOrRefuse) {
@@ -282,9 +277,9 @@ TEST_P(MarkerPaths, PatchOrRefuse) {
 INSTANTIATE_TEST_SUITE_P(
     Extract, MarkerPaths,
     ::testing::Values(MarkerCase{"Patched", "target", "VXR4.EXE", true, kArchiveExtracted},
-                      MarkerCase{"FolderEndingInVxNoMarker", "D:\\VX", "1.EXE", false, kMarkerMissing},
-                      MarkerCase{"FolderEndingInVxPatched", "D:\\VX", "1.EXE", true, kArchiveExtracted},
-                      MarkerCase{"OtherFolderNotTested", "D:\\VY", "1.EXE", false, kArchiveExtracted},
+                      MarkerCase{"FolderEndingInVxNoMarker", "DD\\VX", "1.EXE", false, kMarkerMissing},
+                      MarkerCase{"FolderEndingInVxPatched", "DD\\VX", "1.EXE", true, kArchiveExtracted},
+                      MarkerCase{"OtherFolderNotTested", "DD\\VY", "1.EXE", false, kArchiveExtracted},
                       MarkerCase{"LowerCaseNotTested", "target", "VXR4.exe", false, kArchiveExtracted},
                       MarkerCase{"ThreeCharFolder", "abc", "VXR4.EXE", true, kMarkerFolderLength},
                       MarkerCase{"ThreeCharFolderNoExe", "abc", "A.TXT", false, kArchiveExtracted}),

@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string kDoNothing = "#!/bin/sh\nexit 0\n";
+const std::string kDoNothing = testing_support::StandInExtractor();
 
 class InstallTest : public SetupFixture {
  protected:
@@ -21,7 +21,7 @@ class InstallTest : public SetupFixture {
   // A stand-in extractor that copies the archives prepared in Src() into $TMP.
   void UseCopyingExtractor() {
     fs::create_directory(Src());
-    UsePayload("#!/bin/sh\ncp \"" + Src() + "\"/VXHAROP*.TMP \"$TMP\"/\n");
+    UsePayload(testing_support::StandInExtractor(Src()));
   }
 
   void PrepareProduct(bool withMarker) {
@@ -106,7 +106,7 @@ struct WalkCase {
   const char* tail;       // appended to the root
   long failMakeDir;       // the nth folder creation fails; 0 none
   int result;
-  const char* textAfter;  // the target folder text afterwards, after the root
+  const char* textAfter;  // the target folder text afterwards, after the root; '|' for the separator put back
   std::vector<const char*> created;
   std::vector<const char*> absent;
 };
@@ -121,17 +121,19 @@ TEST_P(FolderWalk, CreatesOutermostFirst) {
   SetTarget(root_ + c.tail);
   PlatFailNth(kOpMakeDir, c.failMakeDir);
   EXPECT_EQ(PrepareInstall(), c.result);
-  EXPECT_STREQ(gWorkspace.targetFolder, (root_ + c.textAfter).c_str());
+  std::string textAfter = c.textAfter;
+  for (char& ch : textAfter) ch = ch == '|' ? kPathSeparator : ch;
+  EXPECT_EQ(gWorkspace.targetFolder, root_ + textAfter);
   for (const char* folder : c.created) EXPECT_TRUE(fs::is_directory(root_ + folder)) << folder;
   for (const char* folder : c.absent) EXPECT_FALSE(fs::exists(root_ + folder)) << folder;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Install, FolderWalk,
-    ::testing::Values(WalkCase{"MixedSeparators", "\\A/B\\C", 0, kPrepared, "/A/B/C", {"/A", "/A/B", "/A/B/C"}, {}},
-                      WalkCase{"TrailingSeparator", "/N/", 0, kPrepared, "/N/", {"/N"}, {}},
-                      WalkCase{"TrailingSeparatorTwoDeep", "/N/M/", 0, kPrepared, "/N/M/", {"/N", "/N/M"}, {}},
-                      WalkCase{"SecondCreationFails", "\\A/B", 2, kFolderNotCreated, "/A/B", {"/A"}, {"/A/B"}}),
+    ::testing::Values(WalkCase{"MixedSeparators", "\\A/B\\C", 0, kPrepared, "|A|B|C", {"/A", "/A/B", "/A/B/C"}, {}},
+                      WalkCase{"TrailingSeparator", "/N/", 0, kPrepared, "|N|", {"/N"}, {}},
+                      WalkCase{"TrailingSeparatorTwoDeep", "/N/M/", 0, kPrepared, "|N|M|", {"/N", "/N/M"}, {}},
+                      WalkCase{"SecondCreationFails", "\\A/B", 2, kFolderNotCreated, "|A|B", {"/A"}, {"/A/B"}}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.label; });
 
 // Paths built in the 200-byte path buffer, at the last length that fits and one more.
@@ -180,7 +182,9 @@ TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
   UsePayload(kLongProgram);
   switch (GetParam()) {
     case kOldFile: WriteBytes(ExtractorPath(), "old"); break;
-    case kDanglingLink: fs::create_symlink(root_ + "/elsewhere", ExtractorPath()); break;
+    case kDanglingLink:
+      if (!testing_support::MakeLink(root_ + "/elsewhere", ExtractorPath())) GTEST_SKIP() << "no links here";
+      break;
     case kWriteFails: PlatFailNth(kOpWrite, 2); break;  // a chunk past the first
     case kCloseFails: PlatFailNth(kOpClose, 1); break;
   }
@@ -188,9 +192,11 @@ TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
   EXPECT_FALSE(fs::exists(root_ + "/elsewhere"));
   if (GetParam() == kOldFile || GetParam() == kDanglingLink) {
     ASSERT_EQ(result, kPrepared);
-    EXPECT_FALSE(fs::is_symlink(ExtractorPath()));
+    EXPECT_FALSE(testing_support::IsLink(ExtractorPath()));
     EXPECT_EQ(ReadBytes(ExtractorPath()), kLongProgram);
-    EXPECT_EQ(fs::status(ExtractorPath()).permissions() & fs::perms::all, fs::perms::owner_all);
+    if (testing_support::KeepsRights()) {
+      EXPECT_TRUE(testing_support::OwnerOnlyRights(ExtractorPath(), true));
+    }
     return;
   }
   EXPECT_EQ(result, kExtractorNotWritten);
@@ -242,7 +248,7 @@ TEST_F(InstallTest, ArchiveThatCannotBeDeletedBeforehandGives8) {
 
 struct RunCase {
   const char* label;
-  const char* program;
+  bool startable;  // a program that leaves the archives and ends with 1, or no program at all
 };
 
 void PrintTo(const RunCase& c, std::ostream* out) { *out << c.label; }
@@ -251,7 +257,7 @@ class ExtractorRun : public InstallTest, public ::testing::WithParamInterface<Ru
 
 TEST_P(ExtractorRun, FailingExtractorGives9AndNothingIsExtracted) {
   PrepareProduct(true);
-  UsePayload(std::string(GetParam().program) + "cp \"" + Src() + "\"/VXHAROP*.TMP \"$TMP\"/\nexit 1\n");
+  UsePayload(GetParam().startable ? testing_support::StandInExtractor(Src(), 1) : std::string("not a program\n"));
   EXPECT_EQ(PrepareInstall(), kExtractorFailed);
   EXPECT_FALSE(fs::exists(ExtractorPath()));
   EXPECT_TRUE(Listing(target_).empty());
@@ -259,8 +265,7 @@ TEST_P(ExtractorRun, FailingExtractorGives9AndNothingIsExtracted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Install, ExtractorRun,
-                         ::testing::Values(RunCase{"ExitCode1", "#!/bin/sh\n"},
-                                           RunCase{"CannotStart", "not a program\n"}),
+                         ::testing::Values(RunCase{"ExitCode1", true}, RunCase{"CannotStart", false}),
                          [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.label; });
 
 TEST_F(InstallTest, ExtractorLeavingNothingGives101) {

@@ -2,7 +2,6 @@
 // real archives, the real compiler stand-in.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +10,7 @@
 #include "payload/payload.h"
 #include "records/install_list.h"
 #include "setup/install_op.h"
+#include "support/child_process.h"
 #include "setup_fixture.h"
 
 namespace {
@@ -38,12 +38,12 @@ std::vector<ProductFile> ProductFiles() {
 }
 
 std::string RunProgram(const std::string& path) {
+  testing_support::ChildSpec spec;
+  spec.program = path;
+  spec.inheritEnvironment = true;
+  testing_support::ChildProcess program(spec);
   std::string output;
-  if (FILE* pipe = popen(("'" + path + "'").c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    pclose(pipe);
-  }
+  program.Wait(&output);
   return output;
 }
 
@@ -55,7 +55,8 @@ TEST_F(RealPayloadTest, InstallsEveryFileStampedAndRecorded) {
   SetTarget(folder);
   ASSERT_EQ(PrepareInstall(), 0);
   ASSERT_EQ(CompleteInstall(), 0);
-  const std::string recorded = folder;
+  // The folder did not exist: its cut separator comes back as the program writes it.
+  const std::string recorded = target_ + kPathSeparator + "VXR4";
   EXPECT_EQ(std::string(gWorkspace.targetFolder), recorded);
 
   const std::vector<ProductFile> files = ProductFiles();

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +19,10 @@
 
 namespace fs = std::filesystem;
 
-// Local time five hours east of UTC, so a stamp in UTC would show.
+// Local time five hours east of UTC, so a stamp in UTC would show. The
+// suite's tests are started in it too (TZ), for Windows.
 constexpr char kTestZone[] = "VXT-5";
+constexpr int kTestZoneMinutesEast = 5 * 60;
 
 class SetupFixture : public ::testing::Test {
  protected:
@@ -34,10 +34,9 @@ class SetupFixture : public ::testing::Test {
     fs::create_directory(temp_);
     fs::create_directory(tmp_);
     fs::create_directory(target_);
-    setenv("TZ", kTestZone, 1);
-    tzset();
-    setenv("TEMP", temp_.c_str(), 1);
-    setenv("TMP", tmp_.c_str(), 1);
+    ASSERT_TRUE(testing_support::UseTimeZone(kTestZone, kTestZoneMinutesEast));
+    testing_support::SetEnv("TEMP", temp_.c_str());
+    testing_support::SetEnv("TMP", tmp_.c_str());
     ResetWorkspace();
     PlatResetFaults();
     ASSERT_TRUE(RunStartUp());
@@ -71,16 +70,13 @@ class SetupFixture : public ::testing::Test {
 
   static std::set<std::string> Listing(const std::string& folder) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
     return names;
   }
 
   static struct tm LocalStamp(const std::string& path) {
-    struct stat info = {};
-    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-    struct tm local = {};
-    localtime_r(&info.st_mtime, &local);
-    return local;
+    EXPECT_TRUE(testing_support::FileExists(path)) << path;
+    return testing_support::LocalWriteTime(path);
   }
 
   testing_support::ScratchFolder scratch_;

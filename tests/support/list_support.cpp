@@ -9,14 +9,6 @@
 
 namespace testing_support {
 
-void SetEnv(const char* name, const char* value) {
-  if (value) {
-    setenv(name, value, 1);
-  } else {
-    unsetenv(name);
-  }
-}
-
 std::string StoredList(const std::string& text) {
   uint32_t sum = Checksum32(reinterpret_cast<const unsigned char*>(text.data()), (uint32_t)text.size());
   std::string file = text;
@@ -54,7 +46,7 @@ bool StartWith(const std::string& temp, bool keepBlocks) {
   PlatResetFaults();
   SetEnv("TEMP", temp.c_str());
   SetEnv("TMP", temp.c_str());
-  std::string programFiles = temp + "/pf";
+  std::string programFiles = temp + kPathSeparator + "pf";
   SetEnv("ProgramFiles", programFiles.c_str());
   return RunStartUp();
 }

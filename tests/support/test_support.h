@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "list_support.h"
@@ -18,7 +19,9 @@ class ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
   const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // The path of `name` inside, every '/' in it written as the program writes
+  // separators.
+  std::string operator/(const std::string& name) const;
 
  private:
   std::string path_;
@@ -37,8 +40,48 @@ bool MakeNotOwn(const std::string& path, NotOwn how);
 // A user id without an account, for files "planted by another user".
 constexpr unsigned kOtherUid = 61001;
 
+// What the platform stands in for unset variables, given HOME and
+// XDG_STATE_HOME: the private TEMP folder ("" where there is none) and the
+// ProgramFiles folder.
+struct NativeDefaults {
+  std::string privateTemp;
+  std::string programFiles;
+};
+NativeDefaults ExpectedDefaults(const std::string& home, const std::string& stateHome);
+
 // Stamps a file's last-write time from a DOS date at the given local time.
 void SetDosDate(const std::string& path, uint16_t date, int hour = 12, int minute = 0);
 uint16_t DosDateOf(const std::string& path);
+// The file's last-write time, in local time or in UTC (tm_year counts from
+// 1900, tm_mon from 0); all zero when the file cannot be found.
+struct tm LocalWriteTime(const std::string& path);
+struct tm UtcWriteTime(const std::string& path);
+
+// The file's rights are the owner's alone: on POSIX exactly reading and
+// writing (and running, for a program), on Windows everything.
+bool OwnerOnlyRights(const std::string& path, bool program = false);
+// Whether the file system keeps the rights a program gives a new file (Wine
+// keeps no access lists; a Windows program cannot see rights there).
+bool KeepsRights();
+
+// Makes `link` a symbolic link to `target`; false where the system cannot
+// (Wine makes none for a Windows program). IsLink looks at the name itself.
+bool MakeLink(const std::string& target, const std::string& link);
+bool IsLink(const std::string& path);
+
+// Makes `zone` (POSIX form, such as "VXT-5") the local time zone, which lies
+// `minutesEast` of UTC. Windows takes the zone from TZ when the program
+// starts, so there this only checks that the program was started in it.
+bool UseTimeZone(const char* zone, int minutesEast);
+
+// Puts a pipe, opened by nobody, where `name` in a folder is looked up, and
+// gives that folder: `folder` itself, or on Windows a folder of the system's
+// pipe namespace, the only place a pipe can have a name. Empty on failure.
+std::string PlantPipe(const std::string& folder, const std::string& name);
+
+// A native program that stands in for the self-extracting archive program:
+// it copies the three archives from `copyFrom` into the TMP folder (with no
+// folder it copies nothing), then ends with `exitCode`.
+std::string StandInExtractor(const std::string& copyFrom = std::string(), int exitCode = 0);
 
 }  // namespace testing_support

@@ -1,6 +1,6 @@
 /* The few operating-system facilities of the self-extracting archive program.
  * Paths use backslash separators; a backend maps them when it calls the system.
- * Backends: sfx_posix.c (later sfx_win32.c). */
+ * Backends: sfx_posix.c, sfx_win32.c. */
 #pragma once
 
 #include <stddef.h>

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "records/install_list.h"
+#include "records/checksum.h"
 #include "tool_files.h"
 
 int main(int argc, char** argv) {

@@ -1,0 +1,291 @@
+// Win32 backend of the platform layer (environment_win32.cpp holds its answers
+// for unset variables). Paths go to the system as they are.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "owner_only_win32.h"
+#include "platform_backend.h"
+
+namespace {
+
+// Byte reads come from this buffer; block reads and writes go straight to the
+// file, so a large block is never copied twice.
+constexpr DWORD kReadBufferSize = 65536;
+// ReadFile and WriteFile take a 32-bit count.
+constexpr size_t kMaxTransfer = 1u << 30;
+
+}  // namespace
+
+struct BackendFile {
+  HANDLE handle;
+  unsigned flags;
+  std::vector<unsigned char> buffer;  // made by the first byte read
+  size_t next = 0;                    // first unread byte of the buffer
+  size_t end = 0;                     // bytes the buffer holds
+};
+
+struct PlatFind {
+  HANDLE handle;
+  unsigned mask;
+};
+
+namespace {
+
+// ReadFile until `size` bytes, the end of the file or an error.
+size_t ReadFully(HANDLE handle, unsigned char* to, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    size_t want = size - done < kMaxTransfer ? size - done : kMaxTransfer;
+    DWORD got = 0;
+    if (!ReadFile(handle, to + done, (DWORD)want, &got, nullptr) || got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+bool LocalDosDateTime(const FILETIME& written, uint16_t* date, uint16_t* time) {
+  FILETIME local;
+  WORD dosDate, dosTime;
+  if (!FileTimeToLocalFileTime(&written, &local) || !FileTimeToDosDateTime(&local, &dosDate, &dosTime)) {
+    return false;
+  }
+  *date = dosDate;
+  *time = dosTime;
+  return true;
+}
+
+// Entries whose hidden, system or folder attribute is outside the mask are
+// left out, as the system's own listing does with its attribute mask.
+bool Passes(const WIN32_FIND_DATAA& entry, unsigned mask) { return PassesMask(entry.dwFileAttributes, mask); }
+
+void Fill(const WIN32_FIND_DATAA& entry, PlatFindData* out) {
+  snprintf(out->name, sizeof out->name, "%s", entry.cFileName);
+  out->attributes = entry.dwFileAttributes;
+}
+
+}  // namespace
+
+BackendFile* BackendOpenRead(const char* path, unsigned flags) {
+  DWORD how = FILE_ATTRIBUTE_NORMAL | ((flags & kPlatNoFollow) ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              how, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  // Only a file on disk: no pipe or device under a file's name, and with
+  // no-follow no link either.
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  return new BackendFile{handle, flags, {}};
+}
+
+BackendFile* BackendOpenWrite(const char* path, unsigned flags) {
+  OwnerOnly ownerOnly;
+  SECURITY_ATTRIBUTES* security = nullptr;
+  if (flags & kPlatOwnerOnly) {
+    security = MakeOwnerOnly(&ownerOnly);
+    if (security == nullptr) return nullptr;
+  }
+  DWORD disposition = (flags & kPlatExclusive) ? CREATE_NEW : CREATE_ALWAYS;
+  DWORD how = FILE_ATTRIBUTE_NORMAL | ((flags & kPlatNoFollow) ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, security, disposition, how, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  return new BackendFile{handle, flags, {}};
+}
+
+int BackendReadByte(BackendFile* file) {
+  if (file->next == file->end) {
+    file->buffer.resize(kReadBufferSize);
+    file->next = 0;
+    file->end = ReadFully(file->handle, file->buffer.data(), file->buffer.size());
+    if (file->end == 0) return -1;
+  }
+  return file->buffer[file->next++];
+}
+
+size_t BackendRead(BackendFile* file, void* buffer, size_t size) {
+  unsigned char* to = static_cast<unsigned char*>(buffer);
+  size_t buffered = file->end - file->next;
+  if (buffered > size) buffered = size;
+  if (buffered > 0) {
+    memcpy(to, file->buffer.data() + file->next, buffered);
+    file->next += buffered;
+  }
+  return buffered + ReadFully(file->handle, to + buffered, size - buffered);
+}
+
+int BackendWrite(BackendFile* file, const void* data, size_t size) {
+  const unsigned char* from = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    size_t want = size < kMaxTransfer ? size : kMaxTransfer;
+    DWORD written = 0;
+    if (!WriteFile(file->handle, from, (DWORD)want, &written, nullptr) || written == 0) return -1;
+    from += written;
+    size -= written;
+  }
+  return 0;
+}
+
+int BackendClose(BackendFile* file) {
+  bool failed = (file->flags & kPlatSync) && !FlushFileBuffers(file->handle);
+  if (!CloseHandle(file->handle)) failed = true;
+  delete file;
+  return failed ? -1 : 0;
+}
+
+int BackendGetDosDateTime(BackendFile* file, uint16_t* date, uint16_t* time) {
+  *date = 0;
+  *time = 0;
+  FILETIME written;
+  if (!GetFileTime(file->handle, nullptr, nullptr, &written)) return -1;
+  return LocalDosDateTime(written, date, time) ? 0 : -1;
+}
+
+int BackendSetDosDateTime(BackendFile* file, uint16_t date, uint16_t time) {
+  FILETIME local, written;
+  if (!DosDateTimeToFileTime(date, time, &local) || !LocalFileTimeToFileTime(&local, &written) ||
+      !SetFileTime(file->handle, nullptr, nullptr, &written)) {
+    return -1;
+  }
+  return 0;
+}
+
+// One query: the attributes, length and last-write time the folder holds.
+int BackendStat(const char* path, PlatFileInfo* info) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return -1;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    info->kind = kKindFolder;
+  } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
+    info->kind = kKindOther;
+  } else {
+    info->kind = kKindFile;
+    info->readable = true;  // rights are judged by the open itself
+    info->length = ((int64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+  }
+  LocalDosDateTime(data.ftLastWriteTime, &info->date, &info->time);
+  return 0;
+}
+
+// A link is deleted itself, never what it points to.
+int BackendDelete(const char* path) {
+  if (DeleteFileA(path)) return kPlatDeleted;
+  DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kPlatNothingToDelete : kPlatNotDeleted;
+}
+
+int BackendMakeDir(const char* path) { return CreateDirectoryA(path, nullptr) ? 0 : -1; }
+
+int BackendRemoveDir(const char* path) { return RemoveDirectoryA(path) ? 0 : -1; }
+
+int BackendRename(const char* from, const char* to) {
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
+}
+
+const unsigned char* BackendMapRead(const char* path, size_t* size) {
+  static const unsigned char kEmpty = 0;  // a mapping cannot map nothing
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER length;
+  const void* data = nullptr;
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &length)) {
+    if (length.QuadPart == 0) {
+      data = &kEmpty;
+    } else if (HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr)) {
+      data = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+      CloseHandle(mapping);  // the view keeps the mapping
+    }
+  }
+  CloseHandle(file);
+  if (data == nullptr) return nullptr;
+  *size = (size_t)length.QuadPart;
+  return static_cast<const unsigned char*>(data);
+}
+
+void BackendUnmap(const unsigned char* data, size_t size) {
+  if (size > 0) UnmapViewOfFile(data);
+}
+
+// Pages of a file-backed view or of the program image are clean copies: they
+// can leave the working set and are read back when touched.
+void BackendDoneWith(const void* data, size_t size) {
+  if (size > 0) VirtualUnlock(const_cast<void*>(data), size);
+}
+
+// The C runtime's copy of the environment can differ from the process's
+// (a variable set empty is gone from it), so the system's is read.
+const char* BackendGetEnv(const char* name) {
+  static std::map<std::string, std::string> values;
+  std::string value(64, '\0');
+  for (;;) {
+    SetLastError(0);
+    DWORD n = GetEnvironmentVariableA(name, &value[0], (DWORD)value.size());
+    if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return nullptr;
+    if (n < value.size()) {
+      value.resize(n);
+      break;
+    }
+    value.resize(n);  // n counts the terminating zero when it did not fit
+  }
+  std::string& kept = values[name];
+  kept = value;
+  return kept.c_str();
+}
+
+PlatFind* BackendFindFirst(const char* pattern, unsigned attributeMask, PlatFindData* out) {
+  WIN32_FIND_DATAA entry;
+  HANDLE handle = FindFirstFileA(pattern, &entry);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  while (!Passes(entry, attributeMask)) {
+    if (!FindNextFileA(handle, &entry)) {
+      FindClose(handle);
+      return nullptr;
+    }
+  }
+  Fill(entry, out);
+  return new PlatFind{handle, attributeMask};
+}
+
+int BackendFindNext(PlatFind* find, PlatFindData* out) {
+  WIN32_FIND_DATAA entry;
+  do {
+    if (!FindNextFileA(find->handle, &entry)) return -1;
+  } while (!Passes(entry, find->mask));
+  Fill(entry, out);
+  return 0;
+}
+
+void BackendFindClose(PlatFind* find) {
+  FindClose(find->handle);
+  delete find;
+}
+
+// The program's own path is also its whole command line.
+int BackendRunAndWait(const char* program) {
+  std::string commandLine(program);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  if (!CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return -1;
+  }
+  DWORD code = 0;
+  bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+               GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return ended ? (int)code : -1;
+}

@@ -1,0 +1,69 @@
+// What only Windows has: the rights list of a new file, and MAX_PATH.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/owner_only_win32.h"
+#include "records/workspace.h"
+#include "support/test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+// Wine keeps no rights lists on disk, so the list itself is looked at.
+TEST(OwnerOnly, ProtectedListGrantingTheUserAlone) {
+  OwnerOnly ownerOnly;
+  SECURITY_ATTRIBUTES* attributes = MakeOwnerOnly(&ownerOnly);
+  ASSERT_NE(attributes, nullptr);
+  EXPECT_FALSE(attributes->bInheritHandle);
+
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision;
+  ASSERT_TRUE(GetSecurityDescriptorControl(attributes->lpSecurityDescriptor, &control, &revision));
+  EXPECT_NE(control & SE_DACL_PROTECTED, 0);
+  BOOL present = FALSE, defaulted = TRUE;
+  PACL acl = nullptr;
+  ASSERT_TRUE(GetSecurityDescriptorDacl(attributes->lpSecurityDescriptor, &present, &acl, &defaulted));
+  ASSERT_TRUE(present);
+  ASSERT_NE(acl, nullptr);
+  ASSERT_EQ(acl->AceCount, 1);
+  void* ace = nullptr;
+  ASSERT_TRUE(GetAce(acl, 0, &ace));
+  auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+  EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+  EXPECT_EQ(allowed->Mask, (DWORD)GENERIC_ALL);
+
+  HANDLE token;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  unsigned char user[128];
+  DWORD size = 0;
+  ASSERT_TRUE(GetTokenInformation(token, TokenUser, user, sizeof user, &size));
+  CloseHandle(token);
+  EXPECT_TRUE(EqualSid(reinterpret_cast<TOKEN_USER*>(user)->User.Sid, &allowed->SidStart));
+}
+
+// The wide calls with the "\\?\" prefix reach past MAX_PATH; the names here are ASCII.
+std::wstring LongForm(const std::string& path) { return L"\\\\?\\" + std::wstring(path.begin(), path.end()); }
+
+// A folder whose name is longer than MAX_PATH exists, but not for the 8-bit
+// calls the program makes: its record counts as missing.
+TEST(MaxPath, RecordOfAnOverlongFolderIsMissing) {
+  ScratchFolder temp;
+  std::string folder = temp.path();
+  while (folder.size() <= MAX_PATH) {
+    folder += "\\" + std::string(100, 'P');
+    ASSERT_TRUE(CreateDirectoryW(LongForm(folder).c_str(), nullptr)) << folder.size();
+  }
+  WriteFile(temp / "_VXR4FLI.TMP", StoredList(RecordLine(folder)));
+  ASSERT_TRUE(StartWith(temp.path()));
+  EXPECT_EQ(gWorkspace.recordCount, 0u);
+  EXPECT_EQ(std::string(gWorkspace.targetFolder), temp / "pf\\tarn\\VXR4");
+  for (size_t cut; (cut = folder.rfind('\\')) > temp.path().size(); folder.resize(cut)) {
+    RemoveDirectoryW(LongForm(folder).c_str());
+  }
+}
+
+}  // namespace
