@@ -23,6 +23,7 @@ cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCM
 cmake --build build-win -j"$jobs"
 ctest --test-dir build-win --output-on-failure -j"$jobs" --timeout 600
 
+
 # 32-bit Windows compiles and links; this machine cannot run its programs.
 cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVXR4_TESTS=OFF >/dev/null

@@ -17,8 +17,8 @@ for seeds in tests/fuzz/corpus/*/; do names+=("$(basename "$seeds")"); done
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVXR4_FUZZ=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target "${names[@]/#/fuzz_}" >/dev/null
 
-# The harnesses' scratch folders; the list's save flushes to disk, which a
-# memory file system makes cheap.
+# The engine's targets run on the in-memory backend; the wizard's still has a
+# scratch folder on disk, which a memory file system makes cheap.
 [ -w /dev/shm ] && export TMPDIR=/dev/shm
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

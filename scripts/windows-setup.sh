@@ -12,45 +12,12 @@ cache=$VXR4_WINDOWS_CACHE
 mkdir -p -m 700 "$cache"
 jobs=$(nproc)
 
-as_root=()
-[ "$(id -u)" -ne 0 ] && as_root=(sudo)
-
-# A fresh Debian image has binary package entries only.
-ensure_deb_src() {
-  if grep -rqs '^\(deb-src\|Types:.*deb-src\)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    return
-  fi
-  echo "Adding deb-src entries for Debian's source packages" >&2
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      "${as_root[@]}" tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
-  else
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
-      "${as_root[@]}" tee /etc/apt/sources.list.d/debian-src.list >/dev/null
-  fi
-  "${as_root[@]}" apt-get update -qq
-}
-
-# Unpacks Debian's source package $1, its patches applied, into $cache/src/$1;
-# prints that folder.
-debian_source() {
-  local package=$1 dir=$cache/src/$1
-  if [ ! -f "$dir/.unpacked" ]; then
-    ensure_deb_src
-    rm -rf "$dir" "$dir.download"
-    mkdir -p "$dir.download"
-    (cd "$dir.download" && apt-get source --download-only -qq "$package" >/dev/null 2>&1 &&
-      dpkg-source -x --no-check ./*.dsc "$dir" >/dev/null)
-    rm -rf "$dir.download"
-    touch "$dir/.unpacked"
-  fi
-  echo "$dir"
-}
+source "$repo/scripts/debian-source.sh"
 
 # libjpeg-turbo: static, the version 6 interface, no SIMD (no assembler needed).
 build_jpeg() {
   local arch=$1 prefix=$2 src build
-  src=$(debian_source libjpeg-turbo)
+  src=$(debian_source libjpeg-turbo "$cache")
   build=$cache/build/jpeg-$arch
   cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-$arch.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DWITH_SIMD=0 -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=0 \
@@ -65,7 +32,7 @@ build_jpeg() {
 # copy lacks.
 build_minizip() {
   local arch=$1 prefix=$2 src build
-  src=$(debian_source minizip)
+  src=$(debian_source minizip "$cache")
   build=$cache/build/minizip-$arch
   rm -rf "$build" && mkdir -p "$build" "$prefix/include/minizip" "$prefix/lib"
   for unit in ioapi unzip zip iowin32; do

@@ -4,9 +4,13 @@
 // Paths are 8-bit and zero-terminated. '\' and '/' both separate names; the
 // program writes kPathSeparator, and a backend maps a path to its operating
 // system's form only at the moment it calls it.
-// Backends: platform_posix.cpp and environment_posix.cpp, platform_win32.cpp
-// and environment_win32.cpp. Only a backend may call the operating system;
-// platform_seam.cpp holds what they share.
+//
+// platform.cpp holds what every backend shares: the functions below are thin
+// wrappers that run the test seam (fault injection, open-stream count) and then
+// call the backend chosen at build time through platform_backend.h.
+// Backends: platform_posix.cpp with environment_posix.cpp, platform_win32.cpp
+// with environment_win32.cpp, platform_memory.cpp (files in memory, for tests
+// and fuzzing). Only a backend may call the operating system.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +36,7 @@ constexpr bool kNamesIgnoreCase = false;
 // Typed and stored text: both characters separate names on every platform.
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
-struct PlatFile;  // a buffered binary stream
+struct PlatFile;  // a binary stream
 struct PlatFind;  // an open folder listing
 
 // Flags for PlatOpenRead / PlatOpenWrite, and their form on each system.
@@ -75,15 +79,30 @@ struct PlatFindData {
 // be run as a program.
 PlatFile* PlatOpenRead(const char* path, unsigned flags = 0);
 PlatFile* PlatOpenWrite(const char* path, unsigned flags = 0);  // truncates
-int PlatReadByte(PlatFile* file);                    // 0..255, or -1 at end or error
-int PlatWriteByte(PlatFile* file, unsigned char b);  // 0, or -1 on error
-int PlatClose(PlatFile* file);                       // 0, or -1 when a write or the close failed
-int64_t PlatFileLength(PlatFile* file);              // -1 on error
+int PlatReadByte(PlatFile* file);  // 0..255, or -1 at end or error
+// Reads up to `size` bytes; gives how many, fewer only at the end or on error.
+size_t PlatRead(PlatFile* file, void* buffer, size_t size);
+// Writes all `size` bytes: 0, or -1 on error. One call is one fault point,
+// whatever its size.
+int PlatWrite(PlatFile* file, const void* data, size_t size);
+int PlatClose(PlatFile* file);  // 0, or -1 when a write or the close failed
 
 // Last-write time of an open file as a DOS date and time pair, local time.
-// Setting flushes what was written first, so the stamp survives the close.
+// Setting it after the last write makes it the stamp the closed file shows.
 int PlatGetDosDateTime(PlatFile* file, uint16_t* date, uint16_t* time);
 int PlatSetDosDateTime(PlatFile* file, uint16_t date, uint16_t time);
+
+// What one look at a name tells, links followed.
+enum PlatKind { kKindNone, kKindFile, kKindFolder, kKindOther };
+struct PlatFileInfo {
+  PlatKind kind;
+  bool readable;     // we may open it for reading (kKindFile only)
+  int64_t length;    // kKindFile only
+  uint16_t date;     // last-write time as a DOS date and time, local time
+  uint16_t time;
+};
+// 0 and `info` filled when the name exists; -1 with kind kKindNone otherwise.
+int PlatStat(const char* path, PlatFileInfo* info);
 
 // Names.
 bool PlatExists(const char* path);  // a file or folder of that name exists
@@ -96,11 +115,21 @@ int PlatMakeDir(const char* path);  // 0 when the folder was created (its parent
 int PlatRemoveDir(const char* path);  // 0 when the empty folder was removed
 int PlatRename(const char* from, const char* to);  // replaces `to`; 0 on success
 
+// A regular file's bytes, read-only, without copying them into the heap; null
+// when it cannot be had. PlatUnmap gives them back. PlatDoneWith tells that a
+// stretch of mapped or built-in data has been used, so its memory can go and
+// what stays resident does not grow with the data's size; it reads back the
+// same if touched again; only for data that lies in a file, never for memory
+// that was allocated or written.
+const unsigned char* PlatMapRead(const char* path, size_t* size);
+void PlatUnmap(const unsigned char* data, size_t size);
+void PlatDoneWith(const void* data, size_t size);
+
 // Environment: null when the variable is not set, "" when set but empty.
 const char* PlatGetEnv(const char* name);
 
 // What stands in for a variable that is not set. Each text lives as long as
-// the process.
+// the process. Each backend gives these itself; they have no fault point.
 // The ProgramFiles folder. Windows: "C:\Program Files". POSIX: $HOME/.local/opt,
 // or /opt for root.
 const char* PlatDefaultProgramFiles();
@@ -133,7 +162,7 @@ void* PlatAllocZeroed(size_t size);
 // ---- Test seam: make the Nth call of one kind fail, count what is open. ----
 enum PlatOp {
   kOpOpen,     // PlatOpenRead, PlatOpenWrite
-  kOpWrite,    // PlatWriteByte
+  kOpWrite,    // PlatWrite
   kOpClose,    // PlatClose
   kOpRename,   // PlatRename
   kOpDelete,   // PlatDelete, PlatRemoveDir
@@ -145,4 +174,4 @@ enum PlatOp {
 void PlatFailNth(PlatOp op, long n);
 long PlatCalls(PlatOp op);  // calls of that kind since the last reset
 void PlatResetFaults();     // disarms every fault and zeroes the call counts
-int PlatOpenStreams();      // streams and listings currently open
+int PlatOpenStreams();      // streams, listings and mappings currently open

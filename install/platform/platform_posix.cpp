@@ -1,28 +1,38 @@
-// POSIX backend of the platform layer. Backslashes become '/' here and only here.
-#include "platform.h"
-#include "platform_seam.h"
-
+// POSIX backend of the platform layer (environment_posix.cpp holds its defaults
+// for unset variables). Backslashes become '/' here and only here.
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
+#include <vector>
+
+#include "platform_backend.h"
 
 extern char** environ;
 
-struct PlatFile {
-  FILE* stream;
+namespace {
+
+// Byte reads come from this buffer; block reads and writes go straight to the
+// file, so a large block is never copied twice.
+constexpr size_t kReadBufferSize = 65536;
+
+}  // namespace
+
+struct BackendFile {
+  int fd;
   unsigned flags;
-  bool failed;  // a write went wrong; reported again by PlatClose
+  std::vector<unsigned char> buffer;  // made by the first byte read
+  size_t next = 0;                    // first unread byte of the buffer
+  size_t end = 0;                     // bytes the buffer holds
 };
 
 struct PlatFind {
@@ -42,65 +52,41 @@ std::string Native(const char* path) {
   return native;
 }
 
-bool EndsWithExe(const char* path) {
-  size_t n = strlen(path);
-  if (n < 4) return false;
-  const char* tail = path + n - 4;
-  return tail[0] == '.' && toupper((unsigned char)tail[1]) == 'E' &&
-         toupper((unsigned char)tail[2]) == 'X' && toupper((unsigned char)tail[3]) == 'E';
-}
-
-PlatFile* WrapStream(int fd, const char* mode, unsigned flags) {
-  FILE* stream = fdopen(fd, mode);
-  if (stream == nullptr) {
-    close(fd);
-    return nullptr;
+// Read permission as open would judge it, from the owner, group and mode.
+bool MayRead(const struct stat& info) {
+  static const uid_t user = geteuid();
+  static const std::vector<gid_t> groups = [] {
+    std::vector<gid_t> all(1, getegid());
+    int count = getgroups(0, nullptr);
+    if (count > 0) {
+      std::vector<gid_t> more((size_t)count);
+      count = getgroups(count, more.data());
+      if (count > 0) all.insert(all.end(), more.begin(), more.begin() + count);
+    }
+    return all;
+  }();
+  if (user == 0) return true;
+  if (info.st_uid == user) return (info.st_mode & S_IRUSR) != 0;
+  for (gid_t group : groups) {
+    if (info.st_gid == group) return (info.st_mode & S_IRGRP) != 0;
   }
-  PlatCountOpen(1);
-  return new PlatFile{stream, flags, false};
+  return (info.st_mode & S_IROTH) != 0;
 }
 
 bool IsOwnFile(const struct stat& info) {
   return info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// DOS-style name match: '*' any run, '?' one character, letters without case.
-bool MatchPattern(const char* pattern, const char* name) {
-  if (strcmp(pattern, "*.*") == 0 || strcmp(pattern, "*") == 0) return true;
-  if (*pattern == '\0') return *name == '\0';
-  if (*pattern == '*') {
-    for (const char* rest = name;; ++rest) {
-      if (MatchPattern(pattern + 1, rest)) return true;
-      if (*rest == '\0') return false;
-    }
-  }
-  if (*name == '\0') return false;
-  if (*pattern != '?' && toupper((unsigned char)*pattern) != toupper((unsigned char)*name)) {
-    return false;
-  }
-  return MatchPattern(pattern + 1, name + 1);
-}
-
-unsigned AttributesOf(const std::string& folder, const char* name) {
-  unsigned attributes = 0;
-  struct stat info;
-  std::string full = folder + name;
-  if (stat(full.c_str(), &info) == 0 || lstat(full.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) attributes |= kAttrFolder;
-    if ((info.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
-  }
-  bool dotEntry = strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
-  if (name[0] == '.' && !dotEntry) attributes |= kAttrHidden;
-  if ((attributes & kAttrFolder) == 0) attributes |= kAttrArchive;
-  return attributes;
-}
-
 // Reads entries until one passes the mask and the pattern.
 bool NextMatch(PlatFind* find, PlatFindData* out) {
   while (struct dirent* entry = readdir(find->dir)) {
-    unsigned attributes = AttributesOf(find->folder, entry->d_name);
-    unsigned special = attributes & (kAttrHidden | kAttrSystem | kAttrFolder);
-    if ((special & ~find->mask) != 0) continue;
+    struct stat info;
+    std::string full = find->folder + entry->d_name;
+    bool known = stat(full.c_str(), &info) == 0 || lstat(full.c_str(), &info) == 0;
+    bool folder = known && S_ISDIR(info.st_mode);
+    bool writable = !known || (info.st_mode & S_IWUSR) != 0;
+    unsigned attributes = ListedAttributes(entry->d_name, folder, writable);
+    if (!PassesMask(attributes, find->mask)) continue;
     if (!MatchPattern(find->pattern.c_str(), entry->d_name)) continue;
     snprintf(out->name, sizeof out->name, "%s", entry->d_name);
     out->attributes = attributes;
@@ -111,8 +97,7 @@ bool NextMatch(PlatFind* find, PlatFindData* out) {
 
 }  // namespace
 
-PlatFile* PlatOpenRead(const char* path, unsigned flags) {
-  if (PlatInjectedFault(kOpOpen)) return nullptr;
+BackendFile* BackendOpenRead(const char* path, unsigned flags) {
   // Non-blocking, so a pipe planted under a file's name cannot stall the open;
   // anything but a regular file is refused.
   int oflags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | ((flags & kPlatNoFollow) ? O_NOFOLLOW : 0);
@@ -124,11 +109,10 @@ PlatFile* PlatOpenRead(const char* path, unsigned flags) {
     close(fd);
     return nullptr;
   }
-  return WrapStream(fd, "rb", flags);
+  return new BackendFile{fd, flags, {}};
 }
 
-PlatFile* PlatOpenWrite(const char* path, unsigned flags) {
-  if (PlatInjectedFault(kOpOpen)) return nullptr;
+BackendFile* BackendOpenWrite(const char* path, unsigned flags) {
   int mode = (flags & kPlatOwnerOnly) ? 0600 : 0666;
   if (EndsWithExe(path)) mode |= (flags & kPlatOwnerOnly) ? 0100 : 0111;
   int oflags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
@@ -136,104 +120,142 @@ PlatFile* PlatOpenWrite(const char* path, unsigned flags) {
   if (flags & kPlatNoFollow) oflags |= O_NOFOLLOW;
   int fd = open(Native(path).c_str(), oflags, mode);
   if (fd < 0) return nullptr;
-  return WrapStream(fd, "wb", flags);
+  return new BackendFile{fd, flags, {}};
 }
 
-int PlatReadByte(PlatFile* file) {
-  int c = getc(file->stream);
-  return c == EOF ? -1 : c;
+namespace {
+
+// read() until `size` bytes, the end of the file or an error.
+size_t ReadFully(int fd, unsigned char* to, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = read(fd, to + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += (size_t)n;
+  }
+  return done;
 }
 
-int PlatWriteByte(PlatFile* file, unsigned char b) {
-  if (PlatInjectedFault(kOpWrite) || putc(b, file->stream) == EOF) {
-    file->failed = true;
-    return -1;
+}  // namespace
+
+int BackendReadByte(BackendFile* file) {
+  if (file->next == file->end) {
+    file->buffer.resize(kReadBufferSize);
+    file->next = 0;
+    file->end = ReadFully(file->fd, file->buffer.data(), file->buffer.size());
+    if (file->end == 0) return -1;
+  }
+  return file->buffer[file->next++];
+}
+
+size_t BackendRead(BackendFile* file, void* buffer, size_t size) {
+  unsigned char* to = static_cast<unsigned char*>(buffer);
+  size_t buffered = file->end - file->next;
+  if (buffered > size) buffered = size;
+  if (buffered > 0) {
+    memcpy(to, file->buffer.data() + file->next, buffered);
+    file->next += buffered;
+  }
+  return buffered + ReadFully(file->fd, to + buffered, size - buffered);
+}
+
+int BackendWrite(BackendFile* file, const void* data, size_t size) {
+  const unsigned char* from = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    ssize_t n = write(file->fd, from, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    from += n;
+    size -= (size_t)n;
   }
   return 0;
 }
 
-int PlatClose(PlatFile* file) {
-  bool failed = file->failed || PlatInjectedFault(kOpClose);
-  if (fflush(file->stream) != 0) failed = true;
-  if ((file->flags & kPlatSync) && fsync(fileno(file->stream)) != 0) failed = true;
-  if (fclose(file->stream) != 0) failed = true;
-  PlatCountOpen(-1);
+int BackendClose(BackendFile* file) {
+  bool failed = (file->flags & kPlatSync) && fsync(file->fd) != 0;
+  if (close(file->fd) != 0) failed = true;
   delete file;
   return failed ? -1 : 0;
 }
 
-int64_t PlatFileLength(PlatFile* file) {
-  struct stat info;
-  if (fstat(fileno(file->stream), &info) != 0) return -1;
-  return info.st_size;
-}
-
-int PlatGetDosDateTime(PlatFile* file, uint16_t* date, uint16_t* time) {
+int BackendGetDosDateTime(BackendFile* file, uint16_t* date, uint16_t* time) {
   *date = 0;
   *time = 0;
   struct stat info;
-  if (fstat(fileno(file->stream), &info) != 0) return -1;
-  struct tm local;
-  if (localtime_r(&info.st_mtime, &local) == nullptr) return -1;
-  int year = local.tm_year + 1900 - 1980;
-  if (year < 0 || year > 127) return -1;
-  *date = (uint16_t)((year << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-  *time = (uint16_t)((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
-  return 0;
+  if (fstat(file->fd, &info) != 0) return -1;
+  return DosDateTimeOf(info.st_mtime, date, time);
 }
 
-int PlatSetDosDateTime(PlatFile* file, uint16_t date, uint16_t time) {
-  if (fflush(file->stream) != 0) {
-    file->failed = true;
-    return -1;
-  }
-  struct tm local = {};
-  local.tm_year = ((date >> 9) & 0x7F) + 1980 - 1900;
-  local.tm_mon = ((date >> 5) & 0xF) - 1;
-  local.tm_mday = date & 0x1F;
-  local.tm_hour = (time >> 11) & 0x1F;
-  local.tm_min = (time >> 5) & 0x3F;
-  local.tm_sec = (time & 0x1F) * 2;
-  local.tm_isdst = -1;
-  time_t stamp = mktime(&local);
-  if (stamp == (time_t)-1) return -1;
+int BackendSetDosDateTime(BackendFile* file, uint16_t date, uint16_t time) {
+  time_t stamp;
+  if (TimeOfDosDateTime(date, time, &stamp) != 0) return -1;
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_sec = stamp;
   times[1].tv_nsec = 0;
-  return futimens(fileno(file->stream), times) == 0 ? 0 : -1;
+  return futimens(file->fd, times) == 0 ? 0 : -1;
 }
 
-bool PlatExists(const char* path) {
-  struct stat info;
-  return stat(Native(path).c_str(), &info) == 0;
+int BackendStat(const char* path, PlatFileInfo* info) {
+  struct stat status;
+  if (stat(Native(path).c_str(), &status) != 0) return -1;
+  if (S_ISREG(status.st_mode)) {
+    info->kind = kKindFile;
+    info->readable = MayRead(status);
+    info->length = status.st_size;
+  } else {
+    info->kind = S_ISDIR(status.st_mode) ? kKindFolder : kKindOther;
+  }
+  DosDateTimeOf(status.st_mtime, &info->date, &info->time);
+  return 0;
 }
 
-int PlatDelete(const char* path) {
-  if (PlatInjectedFault(kOpDelete)) return kPlatNotDeleted;
+int BackendDelete(const char* path) {
   if (unlink(Native(path).c_str()) == 0) return kPlatDeleted;
   return errno == ENOENT || errno == ENOTDIR ? kPlatNothingToDelete : kPlatNotDeleted;
 }
 
-int PlatMakeDir(const char* path) {
-  if (PlatInjectedFault(kOpMakeDir)) return -1;
-  return mkdir(Native(path).c_str(), 0777) == 0 ? 0 : -1;
-}
+int BackendMakeDir(const char* path) { return mkdir(Native(path).c_str(), 0777) == 0 ? 0 : -1; }
 
-int PlatRemoveDir(const char* path) {
-  if (PlatInjectedFault(kOpDelete)) return -1;
-  return rmdir(Native(path).c_str()) == 0 ? 0 : -1;
-}
+int BackendRemoveDir(const char* path) { return rmdir(Native(path).c_str()) == 0 ? 0 : -1; }
 
-int PlatRename(const char* from, const char* to) {
-  if (PlatInjectedFault(kOpRename)) return -1;
+int BackendRename(const char* from, const char* to) {
   return rename(Native(from).c_str(), Native(to).c_str()) == 0 ? 0 : -1;
 }
 
-const char* PlatGetEnv(const char* name) { return getenv(name); }
+const unsigned char* BackendMapRead(const char* path, size_t* size) {
+  static const unsigned char kEmpty = 0;  // mmap cannot map nothing
+  int fd = open(Native(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  const void* data = MAP_FAILED;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    data = info.st_size == 0 ? &kEmpty : mmap(nullptr, (size_t)info.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+  }
+  close(fd);
+  if (data == MAP_FAILED) return nullptr;
+  *size = (size_t)info.st_size;
+  return static_cast<const unsigned char*>(data);
+}
 
-PlatFind* PlatFindFirst(const char* pattern, unsigned attributeMask, PlatFindData* out) {
+void BackendUnmap(const unsigned char* data, size_t size) {
+  if (size > 0) munmap(const_cast<unsigned char*>(data), size);
+}
+
+void BackendDoneWith(const void* data, size_t size) {
+  // Only whole pages inside the stretch; they are clean copies of a file (the
+  // program image or a mapping), so the kernel reads them back if needed.
+  static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+  uintptr_t first = ((uintptr_t)data + page - 1) & ~(page - 1);
+  uintptr_t last = ((uintptr_t)data + size) & ~(page - 1);
+  if (last > first) madvise((void*)first, last - first, MADV_DONTNEED);
+}
+
+const char* BackendGetEnv(const char* name) { return getenv(name); }
+
+PlatFind* BackendFindFirst(const char* pattern, unsigned attributeMask, PlatFindData* out) {
   std::string native = Native(pattern);
   size_t cut = native.rfind('/');
   std::string folder = cut == std::string::npos ? "./" : native.substr(0, cut + 1);
@@ -242,23 +264,20 @@ PlatFind* PlatFindFirst(const char* pattern, unsigned attributeMask, PlatFindDat
   if (dir == nullptr) return nullptr;
   PlatFind* find = new PlatFind{dir, folder, names, attributeMask};
   if (!NextMatch(find, out)) {
-    closedir(dir);
-    delete find;
+    BackendFindClose(find);
     return nullptr;
   }
-  PlatCountOpen(1);
   return find;
 }
 
-int PlatFindNext(PlatFind* find, PlatFindData* out) { return NextMatch(find, out) ? 0 : -1; }
+int BackendFindNext(PlatFind* find, PlatFindData* out) { return NextMatch(find, out) ? 0 : -1; }
 
-void PlatFindClose(PlatFind* find) {
+void BackendFindClose(PlatFind* find) {
   closedir(find->dir);
-  PlatCountOpen(-1);
   delete find;
 }
 
-int PlatRunAndWait(const char* program) {
+int BackendRunAndWait(const char* program) {
   std::string native = Native(program);
   char* argv[] = {&native[0], nullptr};
   pid_t child;
@@ -268,9 +287,4 @@ int PlatRunAndWait(const char* program) {
     if (errno != EINTR) return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void* PlatAllocZeroed(size_t size) {
-  if (PlatInjectedFault(kOpAlloc)) return nullptr;
-  return calloc(1, size);
 }

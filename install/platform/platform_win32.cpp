@@ -1,29 +1,32 @@
-// Win32 backend of the platform layer. Paths go to the system as they are.
+// Win32 backend of the platform layer (environment_win32.cpp holds its answers
+// for unset variables). Paths go to the system as they are.
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "owner_only_win32.h"
-#include "platform.h"
-#include "platform_seam.h"
+#include "platform_backend.h"
 
 namespace {
 
-constexpr DWORD kStreamBufferSize = 4096;
+// Byte reads come from this buffer; block reads and writes go straight to the
+// file, so a large block is never copied twice.
+constexpr DWORD kReadBufferSize = 65536;
+// ReadFile and WriteFile take a 32-bit count.
+constexpr size_t kMaxTransfer = 1u << 30;
 
 }  // namespace
 
-struct PlatFile {
+struct BackendFile {
   HANDLE handle;
   unsigned flags;
-  bool writing;
-  bool failed;  // a write went wrong; reported again by PlatClose
-  DWORD used;   // bytes waiting to be written, or read ahead
-  DWORD next;   // reading: the next byte of the buffer to hand out
-  unsigned char buffer[kStreamBufferSize];
+  std::vector<unsigned char> buffer;  // made by the first byte read
+  size_t next = 0;                    // first unread byte of the buffer
+  size_t end = 0;                     // bytes the buffer holds
 };
 
 struct PlatFind {
@@ -33,34 +36,32 @@ struct PlatFind {
 
 namespace {
 
-PlatFile* WrapStream(HANDLE handle, unsigned flags, bool writing) {
-  PlatCountOpen(1);
-  return new PlatFile{handle, flags, writing, false, 0, 0, {}};
+// ReadFile until `size` bytes, the end of the file or an error.
+size_t ReadFully(HANDLE handle, unsigned char* to, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    size_t want = size - done < kMaxTransfer ? size - done : kMaxTransfer;
+    DWORD got = 0;
+    if (!ReadFile(handle, to + done, (DWORD)want, &got, nullptr) || got == 0) break;
+    done += got;
+  }
+  return done;
 }
 
-int Flush(PlatFile* file) {
-  if (!file->writing) return 0;
-  DWORD done = 0;
-  while (done < file->used) {
-    DWORD written = 0;
-    if (!WriteFile(file->handle, file->buffer + done, file->used - done, &written, nullptr) ||
-        written == 0) {
-      file->failed = true;
-      file->used = 0;
-      return -1;
-    }
-    done += written;
+bool LocalDosDateTime(const FILETIME& written, uint16_t* date, uint16_t* time) {
+  FILETIME local;
+  WORD dosDate, dosTime;
+  if (!FileTimeToLocalFileTime(&written, &local) || !FileTimeToDosDateTime(&local, &dosDate, &dosTime)) {
+    return false;
   }
-  file->used = 0;
-  return 0;
+  *date = dosDate;
+  *time = dosTime;
+  return true;
 }
 
 // Entries whose hidden, system or folder attribute is outside the mask are
 // left out, as the system's own listing does with its attribute mask.
-bool Passes(const WIN32_FIND_DATAA& entry, unsigned mask) {
-  unsigned special = entry.dwFileAttributes & (kAttrHidden | kAttrSystem | kAttrFolder);
-  return (special & ~mask) == 0;
-}
+bool Passes(const WIN32_FIND_DATAA& entry, unsigned mask) { return PassesMask(entry.dwFileAttributes, mask); }
 
 void Fill(const WIN32_FIND_DATAA& entry, PlatFindData* out) {
   snprintf(out->name, sizeof out->name, "%s", entry.cFileName);
@@ -69,11 +70,10 @@ void Fill(const WIN32_FIND_DATAA& entry, PlatFindData* out) {
 
 }  // namespace
 
-PlatFile* PlatOpenRead(const char* path, unsigned flags) {
-  if (PlatInjectedFault(kOpOpen)) return nullptr;
+BackendFile* BackendOpenRead(const char* path, unsigned flags) {
   DWORD how = FILE_ATTRIBUTE_NORMAL | ((flags & kPlatNoFollow) ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, how, nullptr);
+  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              how, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   // Only a file on disk: no pipe or device under a file's name, and with
   // no-follow no link either.
@@ -83,11 +83,10 @@ PlatFile* PlatOpenRead(const char* path, unsigned flags) {
     CloseHandle(handle);
     return nullptr;
   }
-  return WrapStream(handle, flags, false);
+  return new BackendFile{handle, flags, {}};
 }
 
-PlatFile* PlatOpenWrite(const char* path, unsigned flags) {
-  if (PlatInjectedFault(kOpOpen)) return nullptr;
+BackendFile* BackendOpenWrite(const char* path, unsigned flags) {
   OwnerOnly ownerOnly;
   SECURITY_ATTRIBUTES* security = nullptr;
   if (flags & kPlatOwnerOnly) {
@@ -102,61 +101,58 @@ PlatFile* PlatOpenWrite(const char* path, unsigned flags) {
     CloseHandle(handle);
     return nullptr;
   }
-  return WrapStream(handle, flags, true);
+  return new BackendFile{handle, flags, {}};
 }
 
-int PlatReadByte(PlatFile* file) {
-  if (file->next == file->used) {
-    DWORD got = 0;
-    if (!ReadFile(file->handle, file->buffer, kStreamBufferSize, &got, nullptr) || got == 0) return -1;
-    file->used = got;
+int BackendReadByte(BackendFile* file) {
+  if (file->next == file->end) {
+    file->buffer.resize(kReadBufferSize);
     file->next = 0;
+    file->end = ReadFully(file->handle, file->buffer.data(), file->buffer.size());
+    if (file->end == 0) return -1;
   }
   return file->buffer[file->next++];
 }
 
-int PlatWriteByte(PlatFile* file, unsigned char b) {
-  if (PlatInjectedFault(kOpWrite) || file->failed) {
-    file->failed = true;
-    return -1;
+size_t BackendRead(BackendFile* file, void* buffer, size_t size) {
+  unsigned char* to = static_cast<unsigned char*>(buffer);
+  size_t buffered = file->end - file->next;
+  if (buffered > size) buffered = size;
+  if (buffered > 0) {
+    memcpy(to, file->buffer.data() + file->next, buffered);
+    file->next += buffered;
   }
-  file->buffer[file->used++] = b;
-  if (file->used == kStreamBufferSize) return Flush(file);
+  return buffered + ReadFully(file->handle, to + buffered, size - buffered);
+}
+
+int BackendWrite(BackendFile* file, const void* data, size_t size) {
+  const unsigned char* from = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    size_t want = size < kMaxTransfer ? size : kMaxTransfer;
+    DWORD written = 0;
+    if (!WriteFile(file->handle, from, (DWORD)want, &written, nullptr) || written == 0) return -1;
+    from += written;
+    size -= written;
+  }
   return 0;
 }
 
-int PlatClose(PlatFile* file) {
-  bool failed = PlatInjectedFault(kOpClose);
-  if (Flush(file) != 0 || file->failed) failed = true;
-  if ((file->flags & kPlatSync) && !FlushFileBuffers(file->handle)) failed = true;
+int BackendClose(BackendFile* file) {
+  bool failed = (file->flags & kPlatSync) && !FlushFileBuffers(file->handle);
   if (!CloseHandle(file->handle)) failed = true;
-  PlatCountOpen(-1);
   delete file;
   return failed ? -1 : 0;
 }
 
-int64_t PlatFileLength(PlatFile* file) {
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(file->handle, &size)) return -1;
-  return size.QuadPart;
-}
-
-int PlatGetDosDateTime(PlatFile* file, uint16_t* date, uint16_t* time) {
+int BackendGetDosDateTime(BackendFile* file, uint16_t* date, uint16_t* time) {
   *date = 0;
   *time = 0;
-  FILETIME written, local;
-  WORD dosDate, dosTime;
-  if (!GetFileTime(file->handle, nullptr, nullptr, &written) ||
-      !FileTimeToLocalFileTime(&written, &local) || !FileTimeToDosDateTime(&local, &dosDate, &dosTime)) {
-    return -1;
-  }
-  *date = dosDate;
-  *time = dosTime;
-  return 0;
+  FILETIME written;
+  if (!GetFileTime(file->handle, nullptr, nullptr, &written)) return -1;
+  return LocalDosDateTime(written, date, time) ? 0 : -1;
 }
 
-int PlatSetDosDateTime(PlatFile* file, uint16_t date, uint16_t time) {
-  if (Flush(file) != 0) return -1;
+int BackendSetDosDateTime(BackendFile* file, uint16_t date, uint16_t time) {
   FILETIME local, written;
   if (!DosDateTimeToFileTime(date, time, &local) || !LocalFileTimeToFileTime(&local, &written) ||
       !SetFileTime(file->handle, nullptr, nullptr, &written)) {
@@ -165,34 +161,72 @@ int PlatSetDosDateTime(PlatFile* file, uint16_t date, uint16_t time) {
   return 0;
 }
 
-bool PlatExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+// One query: the attributes, length and last-write time the folder holds.
+int BackendStat(const char* path, PlatFileInfo* info) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return -1;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    info->kind = kKindFolder;
+  } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
+    info->kind = kKindOther;
+  } else {
+    info->kind = kKindFile;
+    info->readable = true;  // rights are judged by the open itself
+    info->length = ((int64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+  }
+  LocalDosDateTime(data.ftLastWriteTime, &info->date, &info->time);
+  return 0;
+}
 
 // A link is deleted itself, never what it points to.
-int PlatDelete(const char* path) {
-  if (PlatInjectedFault(kOpDelete)) return kPlatNotDeleted;
+int BackendDelete(const char* path) {
   if (DeleteFileA(path)) return kPlatDeleted;
   DWORD error = GetLastError();
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kPlatNothingToDelete : kPlatNotDeleted;
 }
 
-int PlatMakeDir(const char* path) {
-  if (PlatInjectedFault(kOpMakeDir)) return -1;
-  return CreateDirectoryA(path, nullptr) ? 0 : -1;
-}
+int BackendMakeDir(const char* path) { return CreateDirectoryA(path, nullptr) ? 0 : -1; }
 
-int PlatRemoveDir(const char* path) {
-  if (PlatInjectedFault(kOpDelete)) return -1;
-  return RemoveDirectoryA(path) ? 0 : -1;
-}
+int BackendRemoveDir(const char* path) { return RemoveDirectoryA(path) ? 0 : -1; }
 
-int PlatRename(const char* from, const char* to) {
-  if (PlatInjectedFault(kOpRename)) return -1;
+int BackendRename(const char* from, const char* to) {
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
+}
+
+const unsigned char* BackendMapRead(const char* path, size_t* size) {
+  static const unsigned char kEmpty = 0;  // a mapping cannot map nothing
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER length;
+  const void* data = nullptr;
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &length)) {
+    if (length.QuadPart == 0) {
+      data = &kEmpty;
+    } else if (HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr)) {
+      data = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+      CloseHandle(mapping);  // the view keeps the mapping
+    }
+  }
+  CloseHandle(file);
+  if (data == nullptr) return nullptr;
+  *size = (size_t)length.QuadPart;
+  return static_cast<const unsigned char*>(data);
+}
+
+void BackendUnmap(const unsigned char* data, size_t size) {
+  if (size > 0) UnmapViewOfFile(data);
+}
+
+// Pages of a file-backed view or of the program image are clean copies: they
+// can leave the working set and are read back when touched.
+void BackendDoneWith(const void* data, size_t size) {
+  if (size > 0) VirtualUnlock(const_cast<void*>(data), size);
 }
 
 // The C runtime's copy of the environment can differ from the process's
 // (a variable set empty is gone from it), so the system's is read.
-const char* PlatGetEnv(const char* name) {
+const char* BackendGetEnv(const char* name) {
   static std::map<std::string, std::string> values;
   std::string value(64, '\0');
   for (;;) {
@@ -210,7 +244,7 @@ const char* PlatGetEnv(const char* name) {
   return kept.c_str();
 }
 
-PlatFind* PlatFindFirst(const char* pattern, unsigned attributeMask, PlatFindData* out) {
+PlatFind* BackendFindFirst(const char* pattern, unsigned attributeMask, PlatFindData* out) {
   WIN32_FIND_DATAA entry;
   HANDLE handle = FindFirstFileA(pattern, &entry);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
@@ -221,11 +255,10 @@ PlatFind* PlatFindFirst(const char* pattern, unsigned attributeMask, PlatFindDat
     }
   }
   Fill(entry, out);
-  PlatCountOpen(1);
   return new PlatFind{handle, attributeMask};
 }
 
-int PlatFindNext(PlatFind* find, PlatFindData* out) {
+int BackendFindNext(PlatFind* find, PlatFindData* out) {
   WIN32_FIND_DATAA entry;
   do {
     if (!FindNextFileA(find->handle, &entry)) return -1;
@@ -234,14 +267,13 @@ int PlatFindNext(PlatFind* find, PlatFindData* out) {
   return 0;
 }
 
-void PlatFindClose(PlatFind* find) {
+void BackendFindClose(PlatFind* find) {
   FindClose(find->handle);
-  PlatCountOpen(-1);
   delete find;
 }
 
 // The program's own path is also its whole command line.
-int PlatRunAndWait(const char* program) {
+int BackendRunAndWait(const char* program) {
   std::string commandLine(program);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
@@ -256,9 +288,4 @@ int PlatRunAndWait(const char* program) {
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return ended ? (int)code : -1;
-}
-
-void* PlatAllocZeroed(size_t size) {
-  if (PlatInjectedFault(kOpAlloc)) return nullptr;
-  return calloc(1, size);
 }

@@ -6,15 +6,36 @@
 #include "checksum.h"
 #include "workspace.h"
 
+namespace {
+
+// Advances the scrambler's state by one byte; its low 8 bits are the byte's
+// mask. Only the low 16 bits of the state ever reach them: the mask and the
+// carry of the +1 act on them and upwards, and the shift's bit 16 comes back
+// as bit 0. So the step is a 16-bit xor, +1 and rotation, three cycles long.
+inline uint16_t ScramblerStep(uint16_t s) {
+  s = (uint16_t)((s ^ kListMask) + 1);
+  return (uint16_t)((s << 1) | (s >> 15));
+}
+
+}  // namespace
+
 void ListScrambler(unsigned char* buffer, uint32_t length, uint32_t seed) {
-  uint32_t s = seed;
+  uint16_t s = (uint16_t)seed;
   for (uint32_t i = 0; i < length; ++i) {
-    s ^= kListMask;
-    s += 1;
-    s <<= 1;
-    if (s & 0x10000u) s += 1;
+    s = ScramblerStep(s);
     buffer[i] ^= (unsigned char)(s & 0xFF);
   }
+}
+
+uint32_t UnscrambleAndSum(unsigned char* buffer, uint32_t length, uint32_t seed) {
+  uint16_t s = (uint16_t)seed;
+  uint32_t sum = kChecksumStart;
+  for (uint32_t i = 0; i < length; ++i) {
+    s = ScramblerStep(s);
+    buffer[i] ^= (unsigned char)(s & 0xFF);
+    sum = ChecksumStep(sum, buffer[i]);
+  }
+  return sum;
 }
 
 void LoadInstallList() {
@@ -25,16 +46,15 @@ void LoadInstallList() {
   uint32_t read = 0;
   // A list that is not the user's own counts as absent: TEMP may be shared.
   if (PlatFile* file = PlatOpenRead(path, kPlatOwnFile)) {
-    int c;
-    while (read < kListTextSize && (c = PlatReadByte(file)) >= 0) text[read++] = (unsigned char)c;
+    read = (uint32_t)PlatRead(file, text, kListTextSize);
     PlatClose(file);
   }
   if (read < 4) return;
   uint32_t n = read - 4;
-  ListScrambler(text, n, kListSeed);
+  uint32_t sum = UnscrambleAndSum(text, n, kListSeed);
   uint32_t stored = text[n] | (uint32_t)text[n + 1] << 8 | (uint32_t)text[n + 2] << 16 |
                     (uint32_t)text[n + 3] << 24;
-  if (Checksum32(text, n) == stored) w.listLength = n;
+  if (sum == stored) w.listLength = n;
 }
 
 namespace {
@@ -56,8 +76,7 @@ uint32_t CompactListText() {
 int WriteWholeFile(const char* path, const unsigned char* bytes, uint32_t length) {
   PlatFile* file = PlatOpenWrite(path, kPlatExclusive | kPlatNoFollow | kPlatOwnerOnly | kPlatSync);
   if (file == nullptr) return -1;
-  int result = 0;
-  for (uint32_t i = 0; i < length && result == 0; ++i) result = PlatWriteByte(file, bytes[i]);
+  int result = PlatWrite(file, bytes, length);
   if (PlatClose(file) != 0) result = -1;
   return result;
 }

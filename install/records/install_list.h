@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "checksum.h"
+
 constexpr char kInstallListName[] = "_VXR4FLI.TMP";
 constexpr char kInstallListNewName[] = "_VXR4FLI.NEW";  // the save goes here first
 constexpr uint32_t kListSeed = 0x5A3C9E17u;
@@ -12,6 +14,9 @@ constexpr uint32_t kMaxStoredText = 819196;  // the file less its checksum
 
 // Scrambles or unscrambles in place; the same call does both.
 void ListScrambler(unsigned char* buffer, uint32_t length, uint32_t seed);
+
+// ListScrambler, and the Checksum32 of the bytes as they come out, in one pass.
+uint32_t UnscrambleAndSum(unsigned char* buffer, uint32_t length, uint32_t seed);
 
 // Fills the list text and the list length from the file; a missing, short or
 // damaged file leaves the list empty.

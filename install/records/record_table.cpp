@@ -52,7 +52,10 @@ void ParseInstallList() {
   uint32_t lineStart = 0;
 
   for (uint32_t i = 0; i < w.listLength; ++i) {
-    if (text[i] != '\n' || i - lineStart <= kShortLineLimit) continue;
+    const char* lineFeed = static_cast<const char*>(memchr(text + i, '\n', w.listLength - i));
+    if (lineFeed == nullptr) break;
+    i = (uint32_t)(lineFeed - text);
+    if (i - lineStart <= kShortLineLimit) continue;
     const char* q1 = static_cast<const char*>(memchr(text + lineStart, '"', i - lineStart));
     const char* q2 = q1 ? static_cast<const char*>(memchr(q1 + 1, '"', text + i - (q1 + 1))) : nullptr;
     if (q2 == nullptr || (uint32_t)(q2 - text) + 3 >= i) return;  // malformed: nothing is chosen

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "../platform/platform.h"
@@ -16,9 +17,24 @@ void (*gCloseRequest)() = nullptr;
 
 // Every block handed out, so that ResetWorkspace can give them back; a run of
 // the program itself never frees them.
-std::vector<void*>& AllocatedBlocks() {
-  static auto* blocks = new std::vector<void*>;  // never destroyed: the blocks stay reachable
+std::vector<std::pair<size_t, void*>>& AllocatedBlocks() {
+  static auto* blocks = new std::vector<std::pair<size_t, void*>>;  // never destroyed: the blocks stay reachable
   return *blocks;
+}
+
+// Blocks a reset kept for the next run, by size.
+std::multimap<size_t, void*>& SpareBlocks() {
+  static auto* blocks = new std::multimap<size_t, void*>;
+  return *blocks;
+}
+
+void* TakeSpareBlock(size_t size) {
+  auto spare = SpareBlocks().find(size);
+  if (spare == SpareBlocks().end()) return nullptr;
+  void* block = spare->second;
+  SpareBlocks().erase(spare);
+  memset(block, 0, size);
+  return block;
 }
 
 void SetInitialValues() {
@@ -33,12 +49,13 @@ struct InitialValues {
 }  // namespace
 
 void* AllocZeroed(size_t size) {
-  void* block = PlatAllocZeroed(size);
+  void* block = TakeSpareBlock(size);
+  if (block == nullptr) block = PlatAllocZeroed(size);
   if (block == nullptr) {
     RequestClose();
     return nullptr;
   }
-  AllocatedBlocks().push_back(block);
+  AllocatedBlocks().emplace_back(size, block);
   return block;
 }
 
@@ -97,8 +114,18 @@ void RequestClose() {
   if (gCloseRequest != nullptr) gCloseRequest();
 }
 
-void ResetWorkspace() {
-  for (void* block : AllocatedBlocks()) free(block);
+void ResetWorkspace(bool keepBlocks) {
+  for (const auto& block : AllocatedBlocks()) {
+    if (keepBlocks) {
+      SpareBlocks().insert(block);
+    } else {
+      free(block.second);
+    }
+  }
+  if (!keepBlocks) {
+    for (const auto& spare : SpareBlocks()) free(spare.second);
+    SpareBlocks().clear();
+  }
   AllocatedBlocks().clear();
   SetInitialValues();
 }

@@ -10,7 +10,10 @@
 constexpr uint32_t kFileDataSize = 1000000;    // one extracted file
 constexpr uint32_t kHeaderTextSize = 16384;    // one ComponentArchive header and its zero
 constexpr uint32_t kArchiveCount = 3;
-constexpr uint32_t kMaxEntries = 1000;         // entry table rows
+// Entry table rows: every FileEntry the three archive headers can carry, the
+// shortest ("A 0 0 ") taking 6 bytes; 8,190.
+constexpr uint32_t kShortestEntryText = 6;
+constexpr uint32_t kMaxEntries = kArchiveCount * ((kHeaderTextSize - 1) / kShortestEntryText);
 constexpr uint32_t kMaxRecords = 250;          // record table entries
 constexpr uint32_t kTargetFolderSize = 250;    // 249 characters and the zero
 constexpr uint32_t kListTextSize = 819200;     // the InstallList file at most
@@ -83,12 +86,12 @@ struct Workspace {
   unsigned char* arenaChunk;
 };
 
-// On a 32-bit target the tables keep the original layout: the second Arena
-// chunk holds header text 2 and the entry table and abandons 384 bytes.
+// On a 32-bit target the table rows keep their original layout. The entry
+// table, sized for every file three headers can list, takes an Arena chunk of
+// its own.
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(FileEntry) == 16 && sizeof(RecordEntry) == 20, "32-bit table layout");
-static_assert(kArenaChunkSize - kHeaderTextSize - kMaxEntries * sizeof(FileEntry) == 384,
-              "32-bit Arena layout");
+static_assert(kMaxEntries * sizeof(FileEntry) > kArenaChunkSize, "32-bit Arena layout");
 #endif
 
 extern Workspace gWorkspace;
@@ -125,4 +128,8 @@ void RequestClose();
 
 // Puts the Workspace back to its initial values, releasing what the earlier
 // run allocated. For tests and tools that run the engine more than once.
-void ResetWorkspace();
+// With `keepBlocks` the blocks are kept and handed out again, zeroed, to the
+// next run's allocations of the same sizes, which then neither reach the
+// platform nor its fault seam: for fuzz targets, which start thousands of
+// runs a second.
+void ResetWorkspace(bool keepBlocks = false);

@@ -47,15 +47,6 @@ EntryPath JoinEntryPath(char* header, uint32_t p, uint32_t q, char* path) {
   return result;
 }
 
-bool ReadData(PlatFile* archive, unsigned char* data, uint32_t size) {
-  for (uint32_t i = 0; i < size; ++i) {
-    int c = PlatReadByte(archive);
-    if (c < 0) return false;
-    data[i] = (unsigned char)c;
-  }
-  return true;
-}
-
 // The whole path is tested, so a folder ending in "VX" counts as well.
 bool NeedsFolderMarker(const char* path) {
   size_t n = strlen(path);
@@ -67,8 +58,7 @@ bool WriteStampedFile(const char* path, const unsigned char* data, uint32_t size
   DeleteIfExists(path);
   PlatFile* file = PlatOpenWrite(path);
   if (file == nullptr) return false;
-  bool written = true;
-  for (uint32_t i = 0; i < size && written; ++i) written = PlatWriteByte(file, data[i]) == 0;
+  bool written = PlatWrite(file, data, size) == 0;
   uint16_t oldDate, time;
   PlatGetDosDateTime(file, &oldDate, &time);
   PlatSetDosDateTime(file, (uint16_t)date, kStampTimeOfDay | (time & kTwoSecondField));
@@ -92,7 +82,7 @@ int32_t ExtractEntries(PlatFile* archive, char* header, uint32_t length) {
 
     if (listedSize > kFileDataSize) return kFileTooLarge;
     uint32_t size = (uint32_t)listedSize;
-    if (!ReadData(archive, w.fileData, size)) return kDataCutShort;
+    if (PlatRead(archive, w.fileData, size) != size) return kDataCutShort;
     if (joined == kPathTooLong) return kFileNotCreated;
     if (NeedsFolderMarker(path)) {
       int patched = PatchFolderMarker(w.fileData, size, w.targetFolder);

@@ -5,9 +5,15 @@
 
 constexpr uint32_t kPayloadProgramOffset = 5;
 
+// The check and the write go through the block in chunks of this size, so a
+// block that lies in a file is never all resident at once.
+constexpr uint32_t kPayloadChunkSize = 1 << 20;
+
 struct ExtractorPayloadBlock {
   const unsigned char* data;
-  uint32_t size;  // the whole block, flag and checksum included
+  uint32_t size;        // the whole block, flag and checksum included
+  bool inFile = false;  // read-only pages of a file (the program image, a
+                        // mapping): each chunk's memory is given up once used
 };
 
 // The block the install writes its extractor from. The program's entry points

@@ -15,10 +15,29 @@ namespace {
 // Hidden and system files and folders are listed too; only volume labels are not.
 constexpr unsigned kAllEntriesMask = kAttrHidden | kAttrSystem | kAttrFolder;  // 22
 
+// Hands the payload's program to `use` chunk by chunk, straight from where the
+// block lies; false as soon as `use` gives false.
+template <typename Use>
+bool ForEachProgramChunk(Use use) {
+  const ExtractorPayloadBlock& block = gExtractorPayload;
+  uint32_t length;
+  for (uint32_t at = kPayloadProgramOffset; at < block.size; at += length) {
+    length = block.size - at < kPayloadChunkSize ? block.size - at : kPayloadChunkSize;
+    bool used = use(block.data + at, length);
+    if (block.inFile) PlatDoneWith(block.data + at, length);
+    if (!used) return false;
+  }
+  return true;
+}
+
 bool PayloadIntact() {
   const ExtractorPayloadBlock& block = gExtractorPayload;
   if (block.data == nullptr || block.size < kPayloadProgramOffset) return false;
-  uint32_t sum = Checksum32(block.data + kPayloadProgramOffset, block.size - kPayloadProgramOffset);
+  uint32_t sum = kChecksumStart;
+  ForEachProgramChunk([&sum](const unsigned char* chunk, uint32_t length) {
+    sum = Checksum32(chunk, length, sum);
+    return true;
+  });
   if (block.data[0] != 0) return false;
   for (int i = 0; i < 4; ++i) {
     if (block.data[1 + i] != (unsigned char)(sum >> (8 * i))) return false;
@@ -86,10 +105,9 @@ int WriteExtractor() {
   DeleteIfExists(w.extractorPath);
   PlatFile* file = PlatOpenWrite(w.extractorPath, kPlatExclusive | kPlatNoFollow | kPlatOwnerOnly);
   if (file == nullptr) return kExtractorNotWritten;
-  const unsigned char* program = gExtractorPayload.data + kPayloadProgramOffset;
-  uint32_t length = gExtractorPayload.size - kPayloadProgramOffset;
-  bool written = true;
-  for (uint32_t i = 0; i < length && written; ++i) written = PlatWriteByte(file, program[i]) == 0;
+  bool written = ForEachProgramChunk([file](const unsigned char* chunk, uint32_t length) {
+    return PlatWrite(file, chunk, length) == 0;
+  });
   if (PlatClose(file) != 0 || !written) {
     PlatDelete(w.extractorPath);  // a damaged program is never left to run
     return kExtractorNotWritten;

@@ -18,14 +18,11 @@ bool InstalledFilePath(char* path, const char* name) {
 // equals a real file's date or length.
 int32_t StatusOf(const char* name, uint64_t date, uint64_t size) {
   char path[kPathSize];
-  if (!InstalledFilePath(path, name)) return Missing;
-  PlatFile* file = PlatOpenRead(path);
-  if (file == nullptr) return Missing;
-  int64_t length = PlatFileLength(file);
-  uint16_t fileDate, time;
-  PlatGetDosDateTime(file, &fileDate, &time);
-  PlatClose(file);
-  return (fileDate != date || length < 0 || (uint64_t)length != size) ? Modified : Unchanged;
+  PlatFileInfo info;
+  if (!InstalledFilePath(path, name) || PlatStat(path, &info) != 0) return Missing;
+  // What opening it for reading would refuse: a folder, a device, no right to read.
+  if (info.kind != kKindFile || !info.readable) return Missing;
+  return (info.date != date || (uint64_t)info.length != size) ? Modified : Unchanged;
 }
 
 // A file is removed as the user agreed when it was scanned: one found

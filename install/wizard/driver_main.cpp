@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <vector>
+#include <cstdint>
 
 #include "../forms/forms.h"
 #include "../forms/forms_headless.h"
@@ -62,16 +62,6 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       return false;
     }
   }
-  return true;
-}
-
-bool ReadWholeFile(const char* path, std::vector<unsigned char>* bytes) {
-  PlatFile* file = PlatOpenRead(path);
-  if (file == nullptr) return false;
-  for (int b = PlatReadByte(file); b >= 0; b = PlatReadByte(file)) {
-    bytes->push_back((unsigned char)b);
-  }
-  PlatClose(file);
   return true;
 }
 
@@ -201,18 +191,23 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
-  static std::vector<unsigned char> payload;
-  if (options.payloadFile != nullptr && !ReadWholeFile(options.payloadFile, &payload)) {
-    std::cerr << "install-driver: cannot read " << options.payloadFile << "\n";
-    return 2;
+  // Mapped, not read: what stays in memory must not grow with the product.
+  const unsigned char* payload = nullptr;
+  size_t payloadSize = 0;
+  if (options.payloadFile != nullptr) {
+    payload = PlatMapRead(options.payloadFile, &payloadSize);
+    if (payload == nullptr || payloadSize > UINT32_MAX) {
+      std::cerr << "install-driver: cannot read " << options.payloadFile << "\n";
+      return 2;
+    }
   }
 
   forms::Application::Initialize();
   forms::headless::SetScreenSize(options.screenWidth, options.screenHeight);
   if (options.payloadFile != nullptr) {
-    gExtractorPayload = ExtractorPayloadBlock{payload.data(), (uint32_t)payload.size()};
+    gExtractorPayload = ExtractorPayloadBlock{payload, (uint32_t)payloadSize, true};
   } else {
-    gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize};
+    gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize, true};
   }
 
   TForm1 form;
@@ -220,5 +215,6 @@ int main(int argc, char** argv) {
   std::string line;
   while (!form.Closed() && std::getline(std::cin, line)) RunCommand(form, line);
   if (form.Closed()) std::cout << ShowLine(form) << std::endl;
+  if (payload != nullptr) PlatUnmap(payload, payloadSize);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "e2e_fixture.h"
+#include "platform/platform.h"
 #include "records/install_list.h"
 
 namespace e2e {
@@ -87,7 +88,7 @@ TEST_F(WizardE2E, FolderPageJudgesTypedNames) {
   auto driver = Start();
   Screen screen = driver->Do("click Button3");
   ASSERT_EQ(screen["stateName"], "wzFolder");
-  EXPECT_EQ(screen["edit.text"], programFiles_ + "/tarn/VXR4");
+  EXPECT_EQ(screen["edit.text"], programFiles_ + kPathSeparator + "tarn" + kPathSeparator + "VXR4");
   EXPECT_EQ(screen["edit.color"], "clWindow");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.typed);
@@ -185,6 +186,7 @@ class NoBackslashTest : public WizardE2E, public ::testing::WithParamInterface<c
 };
 
 TEST_P(NoBackslashTest, PagesShowSlashesOnly) {
+  if (kPathSeparator != '/') GTEST_SKIP() << "the pages show the system's own separator, a backslash";
   const std::string folder = Path("apps/new/VXR4");
   const std::string typed = std::string(GetParam()) == "~" ? "~/apps/new/VXR4" : folder;
   auto driver = Start();

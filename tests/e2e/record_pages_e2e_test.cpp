@@ -136,6 +136,25 @@ TEST_F(WizardE2E, HelpPagesAreTurnedUpToTenAndBack) {
   EXPECT_EQ(screen.Button(3), "on");
 }
 
+// ---- A record of more than 1,000 files, as three archive headers can list:
+// the file past the thousandth is seen missing, and the rest all go.
+
+TEST_F(WizardE2E, LongRecordIsInspectedAndRemovedWhole) {
+  const std::string folder = Path("long");
+  WriteList(CraftRecord(folder, 1003));
+  std::filesystem::remove(CraftedFile(folder, 1001));
+
+  auto driver = Start();
+  Screen screen = driver->Do("click Button2");
+  EXPECT_EQ(screen["label"], "Installation inspected, 0 file(s) found modified and 1 missing");
+  screen = driver->Do("click Button3");
+  ASSERT_EQ(screen["stateName"], "wzConfirmUninstall");
+  screen = driver->Do("click Button3");
+  EXPECT_EQ(screen["label"], kRemoved);
+  EXPECT_FALSE(FileExists(CraftedFile(folder, 1002)));
+  EXPECT_FALSE(FileExists(folder));
+}
+
 // ---- The inspect page. A record whose folder was missing at start-up is
 // browsed to below: alone it would leave the table empty.
 

@@ -1,11 +1,10 @@
 // Fuzz target: a ComponentArchive of any bytes, extracted into an empty target
-// folder. Afterwards nothing may lie outside the target folder but the archive
-// itself, the extraction error count must be one the extraction can give, and
-// no stream may be left open.
+// folder on the in-memory backend. Afterwards nothing may lie outside the
+// target folder but the archive itself, the extraction error count must be one
+// the extraction can give, and no stream may be left open.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "fuzz_check.h"
@@ -13,25 +12,28 @@
 #include "records/startup.h"
 #include "records/workspace.h"
 #include "setup/extract.h"
-#include "support/test_support.h"
+#include "support/list_support.h"
+#include "support/plat_files.h"
 
 using namespace testing_support;
-namespace fs = std::filesystem;
 
 namespace {
 
+const std::string kRoot = "/fuzz";
+const std::string kTmp = kRoot + "/tmp";
+const std::string kTarget = kRoot + "/target";
+
 struct Scene {
-  ScratchFolder root;
-  std::string tmp = root / "tmp";
-  std::string target = root / "target";
   Scene() {
-    MakeFolder(tmp);
-    MakeFolder(target);
-    SetEnv("TEMP", tmp.c_str());
-    SetEnv("TMP", tmp.c_str());
+    Require(plat_files::MakeFolder(kRoot) && plat_files::MakeFolder(kTmp) && plat_files::MakeFolder(kTarget),
+            "folders");
+    SetEnv("TEMP", kTmp.c_str());
+    SetEnv("TMP", kTmp.c_str());
+    // The same zone as an unset TZ, but named: the C library then reads it
+    // once, not at every file stamped.
+    if (getenv("TZ") == nullptr) SetEnv("TZ", ":/etc/localtime");
     ResetWorkspace();
     Require(RunStartUp(), "start-up");
-    Require(target.size() < kTargetFolderSize, "target folder fits");
   }
 };
 
@@ -41,15 +43,15 @@ bool PossibleCount(int32_t count) {
 }
 
 // Only plain files in the target folder, and at most the archive in TMP.
-void CheckNothingOutside(const Scene& scene, const std::string& archive) {
-  for (const auto& entry : fs::directory_iterator(scene.root.path())) {
-    Require(entry.path() == scene.tmp || entry.path() == scene.target, "nothing beside TMP and the target");
+void CheckNothingOutside() {
+  for (const std::string& name : plat_files::Names(kRoot)) {
+    Require(name == "tmp/" || name == "target/", "nothing beside TMP and the target");
   }
-  for (const auto& entry : fs::directory_iterator(scene.tmp)) {
-    Require(entry.path() == archive, "nothing in TMP but the archive");
+  for (const std::string& name : plat_files::Names(kTmp)) {
+    Require(name == kArchiveNames[0], "nothing in TMP but the archive");
   }
-  for (const auto& entry : fs::directory_iterator(scene.target)) {
-    Require(entry.is_regular_file(), "only files in the target folder");
+  for (const std::string& name : plat_files::Names(kTarget)) {
+    Require(name.back() != '/', "only files in the target folder");
   }
 }
 
@@ -57,20 +59,19 @@ void CheckNothingOutside(const Scene& scene, const std::string& archive) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Scene scene;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(scene.target)) fs::remove_all(entry.path(), ignored);
-  std::string archive = scene.tmp + "/" + kArchiveNames[0];
-  WriteFile(archive, std::string(reinterpret_cast<const char*>(data), size));
+  plat_files::EmptyFolder(kTarget);
+  std::string archive = kTmp + "/" + kArchiveNames[0];
+  Require(plat_files::WriteFile(archive, std::string(reinterpret_cast<const char*>(data), size)), "archive");
 
   Workspace& w = gWorkspace;
-  memcpy(w.targetFolder, scene.target.c_str(), scene.target.size() + 1);
+  memcpy(w.targetFolder, kTarget.c_str(), kTarget.size() + 1);
   w.extractionErrorCount = 0;
   ExtractArchive(kArchiveNames[0], 0);
 
   Require(PlatOpenStreams() == 0, "every stream closed");
   Require(PossibleCount(w.extractionErrorCount), "a known extraction result");
-  Require(FileExists(archive) == (w.extractionErrorCount != kArchiveExtracted),
+  Require(PlatExists(archive.c_str()) == (w.extractionErrorCount != kArchiveExtracted),
           "the archive is deleted exactly when all of it was extracted");
-  CheckNothingOutside(scene, archive);
+  CheckNothingOutside();
   return 0;
 }

@@ -202,8 +202,7 @@ TEST_P(FailedSaveTest, LeavesTheOldListByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedSaveTest,
-                         ::testing::Values(FaultCase{kOpOpen, 1}, FaultCase{kOpWrite, 1},
-                                           FaultCase{kOpWrite, 40}, FaultCase{kOpClose, 1},
+                         ::testing::Values(FaultCase{kOpOpen, 1}, FaultCase{kOpWrite, 1}, FaultCase{kOpClose, 1},
                                            FaultCase{kOpRename, 1}),
                          FaultName);
 

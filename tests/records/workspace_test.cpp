@@ -28,26 +28,16 @@ class WorkspaceTest : public ::testing::Test {
   void TearDown() override { SetCloseRequest(nullptr); }
 };
 
-TEST_F(WorkspaceTest, StartUpCarvesTheBuffersTopDownInThreeChunks) {
+TEST_F(WorkspaceTest, StartUpCarvesTheBuffersTopDownInFourChunks) {
   ScratchFolder temp;
   ASSERT_TRUE(StartWith(temp.path()));
   Workspace& w = gWorkspace;
   // Archive header text 0 is the upper half of the first chunk, text 1 the lower.
   EXPECT_EQ(w.headerText[0] - w.headerText[1], (ptrdiff_t)kHeaderTextSize);
-  const size_t entryTable = kMaxEntries * sizeof(FileEntry);
-  const size_t recordTable = kMaxRecords * sizeof(RecordEntry);
-  char* recordsTop = reinterpret_cast<char*>(w.records) + recordTable;
-  if (entryTable <= kArenaChunkSize - kHeaderTextSize) {
-    // Rows of 16 bytes: the entry table lies below header text 2, 384 bytes are
-    // abandoned, and the record table opens the third chunk.
-    EXPECT_EQ(reinterpret_cast<char*>(w.entries) + entryTable, w.headerText[2]);
-    EXPECT_EQ(recordTable + kTargetFolderSize + w.arenaSpaceLeft, kArenaChunkSize);
-  } else {
-    // Rows of 24 bytes (64-bit pointers): the entry table opens the third chunk
-    // and the record table lies below it.
-    EXPECT_EQ(reinterpret_cast<char*>(w.entries) - recordsTop, 0);
-    EXPECT_EQ(entryTable + recordTable + kTargetFolderSize + w.arenaSpaceLeft, kArenaChunkSize);
-  }
+  // The entry table is larger than a chunk, so it is a chunk of its own; the
+  // record table opens the fourth, with the target folder below it.
+  ASSERT_GT(kMaxEntries * sizeof(FileEntry), kArenaChunkSize);
+  EXPECT_EQ(kMaxRecords * sizeof(RecordEntry) + kTargetFolderSize + w.arenaSpaceLeft, kArenaChunkSize);
   EXPECT_EQ(w.targetFolder + kTargetFolderSize, reinterpret_cast<char*>(w.records));
 }
 

@@ -220,7 +220,7 @@ TEST_P(OutputFaults, Give106AndKeepTheArchive) {
 
 INSTANTIATE_TEST_SUITE_P(Extract, OutputFaults,
                          ::testing::Values(std::make_pair(kOpOpen, 2L),    // the output file
-                                           std::make_pair(kOpWrite, 2L),
+                                           std::make_pair(kOpWrite, 1L),  // the whole file is one write
                                            std::make_pair(kOpClose, 1L)));  // closed before the archive
 
 // The FolderMarker test looks at the whole joined path. Folders are relative

@@ -106,7 +106,7 @@ struct WalkCase {
   const char* tail;       // appended to the root
   long failMakeDir;       // the nth folder creation fails; 0 none
   int result;
-  const char* textAfter;  // the target folder text afterwards, after the root
+  const char* textAfter;  // the target folder text afterwards, after the root; '|' for the separator put back
   std::vector<const char*> created;
   std::vector<const char*> absent;
 };
@@ -121,17 +121,19 @@ TEST_P(FolderWalk, CreatesOutermostFirst) {
   SetTarget(root_ + c.tail);
   PlatFailNth(kOpMakeDir, c.failMakeDir);
   EXPECT_EQ(PrepareInstall(), c.result);
-  EXPECT_STREQ(gWorkspace.targetFolder, (root_ + c.textAfter).c_str());
+  std::string textAfter = c.textAfter;
+  for (char& ch : textAfter) ch = ch == '|' ? kPathSeparator : ch;
+  EXPECT_EQ(gWorkspace.targetFolder, root_ + textAfter);
   for (const char* folder : c.created) EXPECT_TRUE(fs::is_directory(root_ + folder)) << folder;
   for (const char* folder : c.absent) EXPECT_FALSE(fs::exists(root_ + folder)) << folder;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Install, FolderWalk,
-    ::testing::Values(WalkCase{"MixedSeparators", "\\A/B\\C", 0, kPrepared, "/A/B/C", {"/A", "/A/B", "/A/B/C"}, {}},
-                      WalkCase{"TrailingSeparator", "/N/", 0, kPrepared, "/N/", {"/N"}, {}},
-                      WalkCase{"TrailingSeparatorTwoDeep", "/N/M/", 0, kPrepared, "/N/M/", {"/N", "/N/M"}, {}},
-                      WalkCase{"SecondCreationFails", "\\A/B", 2, kFolderNotCreated, "/A/B", {"/A"}, {"/A/B"}}),
+    ::testing::Values(WalkCase{"MixedSeparators", "\\A/B\\C", 0, kPrepared, "|A|B|C", {"/A", "/A/B", "/A/B/C"}, {}},
+                      WalkCase{"TrailingSeparator", "/N/", 0, kPrepared, "|N|", {"/N"}, {}},
+                      WalkCase{"TrailingSeparatorTwoDeep", "/N/M/", 0, kPrepared, "|N|M|", {"/N", "/N/M"}, {}},
+                      WalkCase{"SecondCreationFails", "\\A/B", 2, kFolderNotCreated, "|A|B", {"/A"}, {"/A/B"}}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.label; });
 
 // Paths built in the 200-byte path buffer, at the last length that fits and one more.
@@ -172,15 +174,18 @@ enum ExtractorSetting { kOldFile, kDanglingLink, kWriteFails, kCloseFails };
 
 class ExtractorFile : public InstallTest, public ::testing::WithParamInterface<ExtractorSetting> {};
 
+// Longer than two chunks of the payload, so the write takes three calls.
+const std::string kLongProgram = kDoNothing + std::string(2 * kPayloadChunkSize + 100, '#');
+
 // A dangling link under the extractor's name is removed, never written through.
 TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
-  UsePayload(kDoNothing);
+  UsePayload(kLongProgram);
   switch (GetParam()) {
     case kOldFile: WriteBytes(ExtractorPath(), "old"); break;
     case kDanglingLink:
       if (!testing_support::MakeLink(root_ + "/elsewhere", ExtractorPath())) GTEST_SKIP() << "no links here";
       break;
-    case kWriteFails: PlatFailNth(kOpWrite, 5); break;
+    case kWriteFails: PlatFailNth(kOpWrite, 2); break;  // a chunk past the first
     case kCloseFails: PlatFailNth(kOpClose, 1); break;
   }
   int result = PrepareInstall();
@@ -188,7 +193,7 @@ TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
   if (GetParam() == kOldFile || GetParam() == kDanglingLink) {
     ASSERT_EQ(result, kPrepared);
     EXPECT_FALSE(testing_support::IsLink(ExtractorPath()));
-    EXPECT_EQ(ReadBytes(ExtractorPath()), kDoNothing);
+    EXPECT_EQ(ReadBytes(ExtractorPath()), kLongProgram);
     if (testing_support::KeepsRights()) {
       EXPECT_TRUE(testing_support::OwnerOnlyRights(ExtractorPath(), true));
     }

@@ -55,7 +55,8 @@ TEST_F(RealPayloadTest, InstallsEveryFileStampedAndRecorded) {
   SetTarget(folder);
   ASSERT_EQ(PrepareInstall(), 0);
   ASSERT_EQ(CompleteInstall(), 0);
-  const std::string recorded = folder;
+  // The folder did not exist: its cut separator comes back as the program writes it.
+  const std::string recorded = target_ + kPathSeparator + "VXR4";
   EXPECT_EQ(std::string(gWorkspace.targetFolder), recorded);
 
   const std::vector<ProductFile> files = ProductFiles();

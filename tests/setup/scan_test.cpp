@@ -129,15 +129,31 @@ TEST_F(ScanTest, NoRecordIndexEmptiesOnlyAfterAnotherScan) {
   EXPECT_EQ(gWorkspace.entryCount, 0u);
 }
 
-TEST_F(ScanTest, ScansAtMost1000Entries) {
+// Three archive headers can list 8,190 files; a record that lists them all is
+// scanned and removed whole.
+TEST_F(ScanTest, SeesEveryFileTheArchiveHeadersCanList) {
   std::vector<InstalledFile> files;
   for (int i = 0; i < 1003; ++i) files.push_back({"F" + std::to_string(i), kDate, 0});
   Start(files);
+  PlatDelete(Installed("F1001").c_str());
   ScanRecord(0);
-  EXPECT_EQ(gWorkspace.entryCount, kMaxEntries);
+  EXPECT_EQ(gWorkspace.entryCount, 1003u);
+  EXPECT_EQ(gWorkspace.missingCount, 1u);
   EXPECT_EQ(UninstallRecord(0, 0), 0);
   EXPECT_FALSE(FileExists(Installed("F999")));
-  EXPECT_TRUE(FileExists(Installed("F1000")));
+  EXPECT_FALSE(FileExists(Installed("F1002")));
+}
+
+TEST_F(ScanTest, LongerRecordIsCutAtTheTable) {
+  std::string entries;
+  for (uint32_t i = 0; i < kMaxEntries + 2; ++i) entries += "F" + std::to_string(i) + " 1 0 ";
+  std::string folder = temp / "Long";
+  MakeFolder(folder);
+  WriteFile(temp / kInstallListName, StoredList(RecordLine(folder, entries)));
+  ASSERT_TRUE(StartWith(temp.path()));
+  ScanRecord(0);
+  EXPECT_EQ(gWorkspace.entryCount, kMaxEntries);
+  EXPECT_EQ(gWorkspace.missingCount, kMaxEntries);
 }
 
 TEST_F(ScanTest, RecordWithoutFilesOrWithBadNumbersScansEmpty) {

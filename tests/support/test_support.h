@@ -1,10 +1,12 @@
-// Helpers shared by the engine tests: scratch folders, whole-file reads and
-// writes, and a Workspace set up as the start-up would leave it.
+// Helpers shared by the engine tests on the disk: scratch folders, whole-file
+// reads and writes, dates; and, through list_support.h, the texts and start-up.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 #include <string>
+
+#include "list_support.h"
 
 namespace testing_support {
 
@@ -47,9 +49,6 @@ struct NativeDefaults {
 };
 NativeDefaults ExpectedDefaults(const std::string& home, const std::string& stateHome);
 
-// Sets or (with null) unsets an environment variable.
-void SetEnv(const char* name, const char* value);
-
 // Stamps a file's last-write time from a DOS date at the given local time.
 void SetDosDate(const std::string& path, uint16_t date, int hour = 12, int minute = 0);
 uint16_t DosDateOf(const std::string& path);
@@ -80,26 +79,9 @@ bool UseTimeZone(const char* zone, int minutesEast);
 // pipe namespace, the only place a pipe can have a name. Empty on failure.
 std::string PlantPipe(const std::string& folder, const std::string& name);
 
-// An InstallList file as it is stored: scrambled text, then its checksum.
-std::string StoredList(const std::string& text);
-
-// An ExtractorPayload block around `program`; flag and checksum can be spoilt.
-std::string PayloadBlock(const std::string& program, unsigned char flag = 0, uint32_t sumDelta = 0);
-
 // A native program that stands in for the self-extracting archive program:
 // it copies the three archives from `copyFrom` into the TMP folder (with no
 // folder it copies nothing), then ends with `exitCode`.
 std::string StandInExtractor(const std::string& copyFrom = std::string(), int exitCode = 0);
-
-// What a save must store: the present records of the table, in order, cut to fit.
-std::string PresentListText();
-
-// One InstallRecord line.
-std::string RecordLine(const std::string& folder, const std::string& entries = "README.TXT 15960 11455 ",
-                       const std::string& version = "VXR4 DEMO 1.0E", char letter = 'A');
-
-// Resets the Workspace and the fault seam, points TEMP, TMP and ProgramFiles at
-// `temp` (ProgramFiles at temp + "/pf"), and runs the start-up. Gives its result.
-bool StartWith(const std::string& temp);
 
 }  // namespace testing_support

@@ -34,6 +34,14 @@ bool FileExists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+// A shell script: a few bytes, so that a test that fails each write in turn
+// stays quick.
+std::string StandInExtractor(const std::string& copyFrom, int exitCode) {
+  std::string script = "#!/bin/sh\n";
+  if (!copyFrom.empty()) script += "cp \"" + copyFrom + "\"/VXHAROP*.TMP \"$TMP\"/\n";
+  return script + "exit " + std::to_string(exitCode) + "\n";
+}
+
 NativeDefaults ExpectedDefaults(const std::string& home, const std::string& stateHome) {
   return {stateHome + "/tarn", geteuid() == 0 ? "/opt" : home + "/.local/opt"};
 }
@@ -45,14 +53,6 @@ bool MakeNotOwn(const std::string& path, NotOwn how) {
     case NotOwn::kOtherOwner: return geteuid() == 0 && lchown(path.c_str(), kOtherUid, kOtherUid) == 0;
   }
   return false;
-}
-
-void SetEnv(const char* name, const char* value) {
-  if (value) {
-    setenv(name, value, 1);
-  } else {
-    unsetenv(name);
-  }
 }
 
 void SetDosDate(const std::string& path, uint16_t date, int hour, int minute) {

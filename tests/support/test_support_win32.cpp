@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/owner_only_win32.h"
+#include "stand_in_tag.h"
 #include "test_support.h"
 
 namespace testing_support {
@@ -46,15 +47,18 @@ ScratchFolder::~ScratchFolder() {
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// A program of ours with its instructions appended: Windows runs no scripts.
+std::string StandInExtractor(const std::string& copyFrom, int exitCode) {
+  std::string program = ReadFile(VXR4_STAND_IN_EXTRACTOR);
+  if (!copyFrom.empty() || exitCode != 0) program += StandInTag() + std::to_string(exitCode) + ":" + copyFrom + "\n";
+  return program;
+}
+
 NativeDefaults ExpectedDefaults(const std::string&, const std::string&) { return {"", "C:\\Program Files"}; }
 
 // Ownership in shared folders is a POSIX concern: Windows gives every user a
 // TEMP folder of their own.
 bool MakeNotOwn(const std::string&, NotOwn) { return false; }
-
-// The system's environment, which the platform layer reads; the C runtime's
-// copy would drop a variable set to the empty text.
-void SetEnv(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }
 
 void SetDosDate(const std::string& path, uint16_t date, int hour, int minute) {
   FILETIME local, written;

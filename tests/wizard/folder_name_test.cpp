@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "../../install/platform/platform.h"
 #include "../../install/records/workspace.h"
 #include "../../install/wizard/form.h"
 #include "support/test_support.h"
@@ -28,15 +29,16 @@ INSTANTIATE_TEST_SUITE_P(
     Names, TrimDialogFileNameTest,
     ::testing::Values(TrimCase{"C:\\Tools\\VXR4", "C:\\Tools\\VXR4"},
                       TrimCase{"C:\\Tools\\VXR4\\VXR4", "C:\\Tools\\VXR4"},
-                      // This file system tells case apart: vxr4 is another folder.
-                      TrimCase{"C:\\Tools\\vxr4\\VXR4", "C:\\Tools\\vxr4\\VXR4"},
+                      // POSIX tells case apart: vxr4 is another folder. Windows does not.
+                      TrimCase{"C:\\Tools\\vxr4\\VXR4", kNamesIgnoreCase ? "C:\\Tools\\vxr4" : "C:\\Tools\\vxr4\\VXR4"},
                       TrimCase{"C:\\Tools\\VXR4\\VXR5", "C:\\Tools\\VXR4\\VXR5"},
                       TrimCase{"C:\\VXR4", "C:\\VXR4"},
                       TrimCase{"C:\\AB\\ABC", "C:\\AB\\ABC"},
                       TrimCase{"\\\\server\\share\\VXR4\\VXR4", "\\\\server\\share\\VXR4"},
                       TrimCase{"/home/me/VXR4/VXR4", "/home/me/VXR4"},
-                      TrimCase{"/home/me/VXR4/vxr4", "/home/me/VXR4/vxr4"},
-                      TrimCase{"C:\\x@\\x`", "C:\\x@\\x`"},  // 0x40 and 0x60 differ in bit 5 only
+                      TrimCase{"/home/me/VXR4/vxr4", kNamesIgnoreCase ? "/home/me/VXR4" : "/home/me/VXR4/vxr4"},
+                      // 0x40 and 0x60 differ in bit 5 only: the same where names ignore case.
+                      TrimCase{"C:\\x@\\x`", kNamesIgnoreCase ? "C:\\x@" : "C:\\x@\\x`"},
                       TrimCase{"VXR4", "VXR4"},
                       TrimCase{"\\VXR4", "\\VXR4"},  // position 0 is no separator
                       TrimCase{"", ""}));
@@ -66,7 +68,7 @@ class FolderPageTest : public ::testing::Test {
   char canary_[64];
 };
 
-constexpr char kDefaultFolder[] = "/programs/tarn/VXR4";
+const std::string kDefaultFolder = std::string("/programs") + kPathSeparator + "tarn" + kPathSeparator + "VXR4";
 constexpr char kRefused[] = "Folder name is not acceptable, please change it!";
 
 struct TypedCase {

@@ -1,8 +1,8 @@
-// Opening the ZIP archive appended to a program image.
+/* Opening the ZIP archive appended to a program image. */
 #pragma once
 
 #include <minizip/unzip.h>
 
-// Opens the archive that ends the file at `path`, whatever lies before it and
-// whichever of the classic or zip64 layouts it uses. Null when there is none.
+/* Opens the archive that ends the file at `path`, whatever lies before it and
+ * whichever of the classic or zip64 layouts it uses. Null when there is none. */
 unzFile OpenAppendedZip(const char* path);

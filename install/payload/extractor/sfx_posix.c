@@ -1,26 +1,21 @@
-#include "sfx_platform.h"
-
+#include <errno.h>
 #include <fcntl.h>
+#include <string.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include "sfx_platform.h"
 
-namespace {
+enum { kNativePathSize = 4096 };
 
-constexpr size_t kNativePathSize = 4096;
-
-// Backslashes become slashes; 0 when the path fits.
-int ToNative(const char* path, char* out) {
-  size_t length = std::strlen(path);
+/* Backslashes become slashes; 0 when the path fits. */
+static int ToNative(const char* path, char* out) {
+  size_t length = strlen(path);
   if (length >= kNativePathSize) return -1;
   for (size_t i = 0; i <= length; ++i) out[i] = path[i] == '\\' ? '/' : path[i];
   return 0;
 }
 
-}  // namespace
-
-const char* SfxOwnImagePath() { return "/proc/self/exe"; }
+const char* SfxOwnImagePath(void) { return "/proc/self/exe"; }
 
 int SfxCreateNew(const char* path) {
   char native[kNativePathSize];
@@ -29,7 +24,7 @@ int SfxCreateNew(const char* path) {
 }
 
 int SfxWrite(int handle, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
+  const char* p = (const char*)data;
   while (size > 0) {
     ssize_t n = write(handle, p, size);
     if (n < 0 && errno == EINTR) continue;

@@ -2,20 +2,22 @@
 
 SECURITY_ATTRIBUTES* MakeOwnerOnly(OwnerOnly* o) {
   HANDLE token;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return NULL;
   DWORD size = 0;
   BOOL known = GetTokenInformation(token, TokenUser, o->user, sizeof o->user, &size);
   CloseHandle(token);
-  if (!known) return nullptr;
-  PSID user = reinterpret_cast<TOKEN_USER*>(o->user)->User.Sid;
-  ACL* acl = reinterpret_cast<ACL*>(o->acl);
+  if (!known) return NULL;
+  PSID user = ((TOKEN_USER*)o->user)->User.Sid;
+  ACL* acl = (ACL*)o->acl;
   if (!InitializeAcl(acl, sizeof o->acl, ACL_REVISION) ||
       !AddAccessAllowedAce(acl, ACL_REVISION, GENERIC_ALL, user) ||
       !InitializeSecurityDescriptor(&o->descriptor, SECURITY_DESCRIPTOR_REVISION) ||
       !SetSecurityDescriptorDacl(&o->descriptor, TRUE, acl, FALSE) ||
       !SetSecurityDescriptorControl(&o->descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
-    return nullptr;
+    return NULL;
   }
-  o->attributes = {sizeof o->attributes, &o->descriptor, FALSE};
+  o->attributes.nLength = sizeof o->attributes;
+  o->attributes.lpSecurityDescriptor = &o->descriptor;
+  o->attributes.bInheritHandle = FALSE;
   return &o->attributes;
 }

@@ -1,0 +1,217 @@
+// What every backend of the platform layer shares: the test seam that counts
+// each call and can make the Nth of a kind fail, the open-stream count, and the
+// conversions between times and DOS dates.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform_backend.h"
+
+// A stream remembers a failed write, so that its close reports it again.
+struct PlatFile {
+  BackendFile* file;
+  bool failed;
+};
+
+namespace {
+
+long gCalls[kOpKinds];
+long gFailAt[kOpKinds];
+int gOpenStreams;
+
+// Counts the call and tells whether the test seam wants it to fail.
+bool InjectedFault(PlatOp op) {
+  ++gCalls[op];
+  return gFailAt[op] != 0 && gCalls[op] == gFailAt[op];
+}
+
+PlatFile* Wrap(BackendFile* file) {
+  if (file == nullptr) return nullptr;
+  ++gOpenStreams;
+  return new PlatFile{file, false};
+}
+
+}  // namespace
+
+PlatFile* PlatOpenRead(const char* path, unsigned flags) {
+  if (InjectedFault(kOpOpen)) return nullptr;
+  return Wrap(BackendOpenRead(path, flags));
+}
+
+PlatFile* PlatOpenWrite(const char* path, unsigned flags) {
+  if (InjectedFault(kOpOpen)) return nullptr;
+  return Wrap(BackendOpenWrite(path, flags));
+}
+
+int PlatReadByte(PlatFile* file) { return BackendReadByte(file->file); }
+
+size_t PlatRead(PlatFile* file, void* buffer, size_t size) { return BackendRead(file->file, buffer, size); }
+
+int PlatWrite(PlatFile* file, const void* data, size_t size) {
+  if (InjectedFault(kOpWrite) || BackendWrite(file->file, data, size) != 0) {
+    file->failed = true;
+    return -1;
+  }
+  return 0;
+}
+
+int PlatClose(PlatFile* file) {
+  bool failed = file->failed || InjectedFault(kOpClose);
+  if (BackendClose(file->file) != 0) failed = true;
+  --gOpenStreams;
+  delete file;
+  return failed ? -1 : 0;
+}
+
+int PlatGetDosDateTime(PlatFile* file, uint16_t* date, uint16_t* time) {
+  return BackendGetDosDateTime(file->file, date, time);
+}
+
+int PlatSetDosDateTime(PlatFile* file, uint16_t date, uint16_t time) {
+  return BackendSetDosDateTime(file->file, date, time);
+}
+
+int PlatStat(const char* path, PlatFileInfo* info) {
+  *info = PlatFileInfo{};
+  if (BackendStat(path, info) == 0) return 0;
+  *info = PlatFileInfo{};
+  return -1;
+}
+
+bool PlatExists(const char* path) {
+  PlatFileInfo info;
+  return PlatStat(path, &info) == 0;
+}
+
+int PlatDelete(const char* path) {
+  if (InjectedFault(kOpDelete)) return kPlatNotDeleted;
+  return BackendDelete(path);
+}
+
+int PlatMakeDir(const char* path) {
+  if (InjectedFault(kOpMakeDir)) return -1;
+  return BackendMakeDir(path);
+}
+
+int PlatRemoveDir(const char* path) {
+  if (InjectedFault(kOpDelete)) return -1;
+  return BackendRemoveDir(path);
+}
+
+int PlatRename(const char* from, const char* to) {
+  if (InjectedFault(kOpRename)) return -1;
+  return BackendRename(from, to);
+}
+
+const unsigned char* PlatMapRead(const char* path, size_t* size) {
+  *size = 0;
+  const unsigned char* data = BackendMapRead(path, size);
+  if (data != nullptr) ++gOpenStreams;
+  return data;
+}
+
+void PlatUnmap(const unsigned char* data, size_t size) {
+  BackendUnmap(data, size);
+  --gOpenStreams;
+}
+
+void PlatDoneWith(const void* data, size_t size) { BackendDoneWith(data, size); }
+
+const char* PlatGetEnv(const char* name) { return BackendGetEnv(name); }
+
+PlatFind* PlatFindFirst(const char* pattern, unsigned attributeMask, PlatFindData* out) {
+  PlatFind* find = BackendFindFirst(pattern, attributeMask, out);
+  if (find != nullptr) ++gOpenStreams;
+  return find;
+}
+
+int PlatFindNext(PlatFind* find, PlatFindData* out) { return BackendFindNext(find, out); }
+
+void PlatFindClose(PlatFind* find) {
+  BackendFindClose(find);
+  --gOpenStreams;
+}
+
+int PlatRunAndWait(const char* program) { return BackendRunAndWait(program); }
+
+void* PlatAllocZeroed(size_t size) {
+  if (InjectedFault(kOpAlloc)) return nullptr;
+  return calloc(1, size);
+}
+
+void PlatFailNth(PlatOp op, long n) { gFailAt[op] = n > 0 ? gCalls[op] + n : 0; }
+
+long PlatCalls(PlatOp op) { return gCalls[op]; }
+
+void PlatResetFaults() {
+  for (int op = 0; op < kOpKinds; ++op) {
+    gCalls[op] = 0;
+    gFailAt[op] = 0;
+  }
+}
+
+int PlatOpenStreams() { return gOpenStreams; }
+
+// ---- Shared helpers ----
+
+int DosDateTimeOf(time_t stamp, uint16_t* date, uint16_t* time) {
+  *date = 0;
+  *time = 0;
+  struct tm local;
+  if (localtime_r(&stamp, &local) == nullptr) return -1;
+  int year = local.tm_year + 1900 - 1980;
+  if (year < 0 || year > 127) return -1;
+  *date = (uint16_t)((year << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+  *time = (uint16_t)((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  return 0;
+}
+
+int TimeOfDosDateTime(uint16_t date, uint16_t time, time_t* stamp) {
+  struct tm local = {};
+  local.tm_year = ((date >> 9) & 0x7F) + 1980 - 1900;
+  local.tm_mon = ((date >> 5) & 0xF) - 1;
+  local.tm_mday = date & 0x1F;
+  local.tm_hour = (time >> 11) & 0x1F;
+  local.tm_min = (time >> 5) & 0x3F;
+  local.tm_sec = (time & 0x1F) * 2;
+  local.tm_isdst = -1;
+  *stamp = mktime(&local);
+  return *stamp == (time_t)-1 ? -1 : 0;
+}
+
+bool MatchPattern(const char* pattern, const char* name) {
+  if (strcmp(pattern, "*.*") == 0 || strcmp(pattern, "*") == 0) return true;
+  if (*pattern == '\0') return *name == '\0';
+  if (*pattern == '*') {
+    for (const char* rest = name;; ++rest) {
+      if (MatchPattern(pattern + 1, rest)) return true;
+      if (*rest == '\0') return false;
+    }
+  }
+  if (*name == '\0') return false;
+  if (*pattern != '?' && toupper((unsigned char)*pattern) != toupper((unsigned char)*name)) {
+    return false;
+  }
+  return MatchPattern(pattern + 1, name + 1);
+}
+
+unsigned ListedAttributes(const char* name, bool folder, bool writable) {
+  unsigned attributes = folder ? kAttrFolder : kAttrArchive;
+  if (!writable) attributes |= kAttrReadOnly;
+  bool dotEntry = strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+  if (name[0] == '.' && !dotEntry) attributes |= kAttrHidden;
+  return attributes;
+}
+
+bool PassesMask(unsigned attributes, unsigned mask) {
+  unsigned special = attributes & (kAttrHidden | kAttrSystem | kAttrFolder);
+  return (special & ~mask) == 0;
+}
+
+bool EndsWithExe(const char* path) {
+  size_t n = strlen(path);
+  if (n < 4) return false;
+  const char* tail = path + n - 4;
+  return tail[0] == '.' && toupper((unsigned char)tail[1]) == 'E' &&
+         toupper((unsigned char)tail[2]) == 'X' && toupper((unsigned char)tail[3]) == 'E';
+}

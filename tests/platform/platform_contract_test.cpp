@@ -1,0 +1,234 @@
+// What every platform backend promises, tested through the contract alone, so
+// that the same file runs over each backend.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr uint16_t kDate = 16235;                   // 11 November 2011
+constexpr uint16_t kTime = (3 << 11) | (21 << 5) | 7;  // 03:21:14
+
+class PlatformContract : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PlatResetFaults();
+    const char* base = PlatGetEnv("TMPDIR");
+    // The in-memory backend knows no TMPDIR of the machine, only its own "/tmp".
+    std::string parent = base != nullptr && PlatExists(base) ? base : "/tmp";
+    std::random_device random;
+    root_ = parent + "\\contract-" + std::to_string(random()) + std::to_string(random());
+    ASSERT_EQ(PlatMakeDir(root_.c_str()), 0);
+  }
+  void TearDown() override {
+    PlatResetFaults();
+    RemoveAll(root_);
+    EXPECT_EQ(PlatOpenStreams(), 0);
+  }
+
+  std::string At(const std::string& name) const { return root_ + "\\" + name; }
+
+  void Write(const std::string& name, const std::string& bytes, unsigned flags = 0) {
+    PlatFile* file = PlatOpenWrite(At(name).c_str(), flags);
+    ASSERT_NE(file, nullptr) << name;
+    EXPECT_EQ(PlatWrite(file, bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(PlatClose(file), 0);
+  }
+
+  std::string Read(const std::string& name) {
+    PlatFile* file = PlatOpenRead(At(name).c_str());
+    if (file == nullptr) return "<none>";
+    std::string bytes(1 << 20, '\0');
+    bytes.resize(PlatRead(file, &bytes[0], bytes.size()));
+    PlatClose(file);
+    return bytes;
+  }
+
+  std::set<std::string> List(const std::string& pattern, unsigned mask) {
+    std::set<std::string> names;
+    PlatFindData entry;
+    PlatFind* find = PlatFindFirst(At(pattern).c_str(), mask, &entry);
+    if (find == nullptr) return names;
+    do {
+      names.insert(entry.name + std::string((entry.attributes & kAttrFolder) ? "/" : ""));
+    } while (PlatFindNext(find, &entry) == 0);
+    PlatFindClose(find);
+    return names;
+  }
+
+  static void RemoveAll(const std::string& folder) {
+    PlatFindData entry;
+    PlatFind* find = PlatFindFirst((folder + "\\*.*").c_str(), kAttrHidden | kAttrSystem | kAttrFolder, &entry);
+    if (find != nullptr) {
+      do {
+        std::string name = entry.name;
+        if (name == "." || name == "..") continue;
+        if (entry.attributes & kAttrFolder) {
+          RemoveAll(folder + "\\" + name);
+        } else {
+          PlatDelete((folder + "\\" + name).c_str());
+        }
+      } while (PlatFindNext(find, &entry) == 0);
+      PlatFindClose(find);
+    }
+    PlatRemoveDir(folder.c_str());
+  }
+
+  std::string root_;
+};
+
+TEST_F(PlatformContract, BlocksAndBytesReadBackWhatWasWritten) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += (char)(i * 7);
+  PlatFile* file = PlatOpenWrite(At("A.BIN").c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(PlatWrite(file, bytes.data(), 3), 0);
+  EXPECT_EQ(PlatWrite(file, bytes.data() + 3, bytes.size() - 3), 0);
+  EXPECT_EQ(PlatWrite(file, bytes.data(), 0), 0);
+  EXPECT_EQ(PlatClose(file), 0);
+
+  file = PlatOpenRead(At("A.BIN").c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(PlatReadByte(file), (unsigned char)bytes[0]);
+  EXPECT_EQ(PlatReadByte(file), (unsigned char)bytes[1]);
+  std::string rest(bytes.size(), '\0');
+  ASSERT_EQ(PlatRead(file, &rest[0], 100000), 100000u);
+  EXPECT_EQ(PlatReadByte(file), (unsigned char)bytes[100002]);
+  // Asked for more than is left: gives the rest, then nothing.
+  size_t tail = PlatRead(file, &rest[100000], rest.size() - 100000);
+  EXPECT_EQ(tail, bytes.size() - 100003);
+  EXPECT_EQ(rest.substr(0, 100000), bytes.substr(2, 100000));
+  EXPECT_EQ(rest.substr(100000, tail), bytes.substr(100003));
+  EXPECT_EQ(PlatRead(file, &rest[0], 10), 0u);
+  EXPECT_EQ(PlatReadByte(file), -1);
+  EXPECT_EQ(PlatClose(file), 0);
+}
+
+TEST_F(PlatformContract, OpeningFollowsItsFlags) {
+  Write("OLD.TXT", "old content");
+  Write("OLD.TXT", "new");
+  EXPECT_EQ(Read("OLD.TXT"), "new");  // truncated
+  EXPECT_EQ(PlatOpenWrite(At("OLD.TXT").c_str(), kPlatExclusive), nullptr);
+  EXPECT_EQ(Read("OLD.TXT"), "new");
+  ASSERT_EQ(PlatMakeDir(At("DIR").c_str()), 0);
+  EXPECT_EQ(PlatOpenRead(At("DIR").c_str()), nullptr);
+  EXPECT_EQ(PlatOpenRead(At("MISSING").c_str()), nullptr);
+  EXPECT_EQ(PlatOpenWrite(At("DIR").c_str()), nullptr);
+  EXPECT_EQ(PlatOpenWrite(At("NO\\FILE").c_str()), nullptr);
+  Write("NEW.TXT", "x", kPlatExclusive | kPlatNoFollow | kPlatOwnerOnly | kPlatSync);
+  EXPECT_EQ(Read("NEW.TXT"), "x");
+}
+
+TEST_F(PlatformContract, StatSeesKindLengthAndTheStampSetBeforeTheClose) {
+  PlatFile* file = PlatOpenWrite(At("S.TXT").c_str());
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(PlatWrite(file, "12345", 5), 0);
+  ASSERT_EQ(PlatSetDosDateTime(file, kDate, kTime), 0);
+  uint16_t date, time;
+  ASSERT_EQ(PlatGetDosDateTime(file, &date, &time), 0);
+  EXPECT_EQ(date, kDate);
+  EXPECT_EQ(time, kTime);
+  ASSERT_EQ(PlatClose(file), 0);
+
+  PlatFileInfo info;
+  ASSERT_EQ(PlatStat(At("S.TXT").c_str(), &info), 0);
+  EXPECT_EQ(info.kind, kKindFile);
+  EXPECT_TRUE(info.readable);
+  EXPECT_EQ(info.length, 5);
+  EXPECT_EQ(info.date, kDate);
+  EXPECT_EQ(info.time, kTime);
+  EXPECT_TRUE(PlatExists(At("S.TXT").c_str()));
+
+  ASSERT_EQ(PlatMakeDir(At("D").c_str()), 0);
+  ASSERT_EQ(PlatStat(At("D").c_str(), &info), 0);
+  EXPECT_EQ(info.kind, kKindFolder);
+  EXPECT_EQ(PlatStat(At("NONE").c_str(), &info), -1);
+  EXPECT_EQ(info.kind, kKindNone);
+  EXPECT_FALSE(PlatExists(At("NONE").c_str()));
+}
+
+TEST_F(PlatformContract, NamesAreCreatedRemovedAndRenamedOnlyWhereAllowed) {
+  Write("F", "f");
+  Write("G", "g");
+  ASSERT_EQ(PlatMakeDir(At("D").c_str()), 0);
+  Write("D\\INSIDE", "i");
+  struct Case {
+    const char* label;
+    int result;
+    int expected;
+  } cases[] = {
+      {"make an existing folder", PlatMakeDir(At("D").c_str()), -1},
+      {"make a folder whose parent is missing", PlatMakeDir(At("X\\Y").c_str()), -1},
+      {"delete a missing file", PlatDelete(At("MISSING").c_str()), kPlatNothingToDelete},
+      {"delete a folder as a file", PlatDelete(At("D").c_str()), kPlatNotDeleted},
+      {"remove a folder that is not empty", PlatRemoveDir(At("D").c_str()), -1},
+      {"remove a file as a folder", PlatRemoveDir(At("F").c_str()), -1},
+      {"rename a missing file", PlatRename(At("MISSING").c_str(), At("H").c_str()), -1},
+      {"rename over a file", PlatRename(At("F").c_str(), At("G").c_str()), 0},
+      {"delete a file", PlatDelete(At("D\\INSIDE").c_str()), kPlatDeleted},
+      {"remove an empty folder", PlatRemoveDir(At("D").c_str()), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.label;
+  EXPECT_EQ(Read("G"), "f");
+  EXPECT_FALSE(PlatExists(At("F").c_str()));
+  EXPECT_FALSE(PlatExists(At("D").c_str()));
+}
+
+TEST_F(PlatformContract, ListingGivesDotEntriesAndHonoursMaskAndPattern) {
+  Write("A.TXT", "a");
+  Write("B.EXE", "b");
+  Write(".HIDDEN", "h");
+  ASSERT_EQ(PlatMakeDir(At("SUB").c_str()), 0);
+  const unsigned all = kAttrHidden | kAttrSystem | kAttrFolder;
+  EXPECT_EQ(List("*.*", all), (std::set<std::string>{"./", "../", "A.TXT", "B.EXE", ".HIDDEN", "SUB/"}));
+  EXPECT_EQ(List("*.*", 0), (std::set<std::string>{"A.TXT", "B.EXE"}));
+  EXPECT_EQ(List("*.exe", all), (std::set<std::string>{"B.EXE"}));
+  EXPECT_EQ(List("?.T*", all), (std::set<std::string>{"A.TXT"}));
+  EXPECT_EQ(List("NONE*", all), (std::set<std::string>{}));
+  PlatFindData entry;
+  EXPECT_EQ(PlatFindFirst(At("MISSING\\*.*").c_str(), all, &entry), nullptr);
+}
+
+TEST_F(PlatformContract, MappingGivesTheFileBytesUntilUnmapped) {
+  std::string bytes(300000, 'm');
+  bytes[299999] = 'z';
+  Write("M.BIN", bytes);
+  size_t size = 0;
+  const unsigned char* data = PlatMapRead(At("M.BIN").c_str(), &size);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(PlatOpenStreams(), 1);
+  ASSERT_EQ(size, bytes.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), bytes);
+  PlatDoneWith(data, size);
+  EXPECT_EQ(data[299999], 'z');  // reads back the same
+  PlatUnmap(data, size);
+  EXPECT_EQ(PlatMapRead(At("MISSING").c_str(), &size), nullptr);
+  EXPECT_EQ(size, 0u);
+}
+
+// The seam counts each call, a block write being one, and fails the one asked.
+TEST_F(PlatformContract, SeamFailsTheNthCallAndTheCloseReportsIt) {
+  PlatFile* file = PlatOpenWrite(At("W").c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(PlatOpenStreams(), 1);
+  PlatFailNth(kOpWrite, 2);
+  EXPECT_EQ(PlatWrite(file, "abc", 3), 0);
+  EXPECT_EQ(PlatWrite(file, "def", 3), -1);
+  EXPECT_EQ(PlatWrite(file, "ghi", 3), 0);
+  EXPECT_EQ(PlatCalls(kOpWrite), 3);
+  EXPECT_EQ(PlatClose(file), -1);
+  EXPECT_EQ(PlatOpenStreams(), 0);
+
+  PlatFailNth(kOpOpen, 1);
+  EXPECT_EQ(PlatOpenRead(At("W").c_str()), nullptr);
+  EXPECT_EQ(Read("W"), "abcghi");
+  PlatFailNth(kOpAlloc, 1);
+  EXPECT_EQ(PlatAllocZeroed(16), nullptr);
+}
+
+}  // namespace
