@@ -4,10 +4,6 @@
 #include "forms/forms.h"
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
 
 namespace forms {
 
@@ -113,83 +109,43 @@ void TLabel::FitText() {
   SetSize(width, height);
 }
 
-// ---- TImage: JPEG through the version 6 interface ----
-
-namespace {
-
-struct JpegError {
-  jpeg_error_mgr manager;
-  jmp_buf escape;
-};
-
-// libjpeg must not return from a fatal error; leave for DecodeJpeg's setjmp.
-void JpegFail(j_common_ptr info) {
-  JpegError* error = reinterpret_cast<JpegError*>(info->err);
-  longjmp(error->escape, 1);
-}
-
-void JpegQuiet(j_common_ptr, int) {}
-
-// Only plain C data lives between setjmp and longjmp here; the pixels are
-// written through the caller's vector.
-bool DecodeJpeg(const unsigned char* data, size_t size, int* width, int* height,
-                std::vector<unsigned char>& pixels) {
-  jpeg_decompress_struct info;
-  JpegError error;
-  info.err = jpeg_std_error(&error.manager);
-  error.manager.error_exit = JpegFail;
-  error.manager.emit_message = JpegQuiet;
-  if (setjmp(error.escape)) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
-  jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  size_t stride = static_cast<size_t>(info.output_width) * 3;
-  pixels.resize(stride * info.output_height);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = &pixels[stride * info.output_scanline];
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  *width = static_cast<int>(info.output_width);
-  *height = static_cast<int>(info.output_height);
-  jpeg_destroy_decompress(&info);
-  return true;
-}
-
-}  // namespace
-
-bool TImage::LoadJpeg(const unsigned char* data, size_t size) {
-  if (data == nullptr || size == 0) return false;
-  std::vector<unsigned char> pixels;
-  int width = 0, height = 0;
-  if (!DecodeJpeg(data, size, &width, &height, pixels)) return false;
-  pixels_.swap(pixels);
-  pictureWidth_ = width;
-  pictureHeight_ = height;
+void TImage::LoadJpeg(const unsigned char* data, size_t size) {
+  jpeg_.assign(data, data + size);
   Changed();
-  return true;
 }
 
 // ---- TOpenDialog ----
 
 bool TOpenDialog::Execute() {
   hasRun_ = true;
-  bool accepted = false;
-  // A handler that refuses the name keeps the dialog open for another choice.
-  for (;;) {
-    accepted = backend::RunOpenDialog(*this, owner_);
-    if (!accepted) break;
-    bool canClose = true;
-    if (OnCanClose) OnCanClose(*this, canClose);
-    if (canClose) break;
-  }
+  bool accepted = backend::RunOpenDialog(*this, owner_);
   if (OnClose) OnClose();
   return accepted;
+}
+
+bool TOpenDialog::AcceptName(const std::string& name) {
+  FileName = name;
+  bool canClose = true;
+  if (OnCanClose) OnCanClose(*this, canClose);
+  return canClose;
+}
+
+// ---- TTimer ----
+
+TTimer::TTimer(TForm& owner) : owner_(owner) { owner.AddTimer(this); }
+
+void TTimer::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  backend::TimerChanged(*this);
+}
+
+void TTimer::SetInterval(int milliseconds) {
+  interval_ = milliseconds;
+  backend::TimerChanged(*this);
+}
+
+void TTimer::Tick() {
+  if (enabled_ && OnTimer) OnTimer();
 }
 
 // ---- TForm ----
@@ -269,5 +225,7 @@ int ScreenHeight() {
   backend::ScreenSize(&width, &height);
   return height;
 }
+
+bool DisplayAvailable() { return backend::DisplayAvailable(); }
 
 }  // namespace forms

@@ -14,9 +14,11 @@
 // only mirrors them on a screen and feeds the user's actions back through the
 // same entry points (TButton::Click, TEdit::UserType, TForm::Close, ...).
 // Backends: forms_headless.cpp (properties only), forms_fltk.cpp (a real
-// window); one is linked into each program.
+// window on X11), forms_win32.cpp (a real window on Windows); one is linked
+// into each program.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -125,19 +127,17 @@ class TLabel : public TControl {
   bool autoSize_ = true;
 };
 
-// A picture decoded from JPEG bytes to RGB pixels, shown unscaled.
+// A JPEG picture, shown unscaled at the control's top left and cut to its
+// size. A backend that draws it decodes the bytes (jpeg_picture.h); bytes
+// that do not decode show nothing.
 class TImage : public TControl {
  public:
   using TControl::TControl;
-  bool LoadJpeg(const unsigned char* data, size_t size);  // false when not decodable
-  int PictureWidth() const { return pictureWidth_; }
-  int PictureHeight() const { return pictureHeight_; }
-  const std::vector<unsigned char>& Pixels() const { return pixels_; }  // RGB rows
+  void LoadJpeg(const unsigned char* data, size_t size);
+  const std::vector<unsigned char>& Jpeg() const { return jpeg_; }
 
  private:
-  int pictureWidth_ = 0;
-  int pictureHeight_ = 0;
-  std::vector<unsigned char> pixels_;
+  std::vector<unsigned char> jpeg_;
 };
 
 enum TOpenOption { ofNoChangeDir = 1, ofEnableSizing = 2, ofHideReadOnly = 4 };
@@ -154,17 +154,34 @@ class TOpenDialog {
   TNotifyEvent OnClose;
   bool Execute();  // modal; true when a name was accepted
   bool HasRun() const { return hasRun_; }
+  // A backend's dialog calls this when the user accepts `name`: FileName
+  // takes it and OnCanClose is raised. False: the dialog must stay open.
+  bool AcceptName(const std::string& name);
 
  private:
   TForm& owner_;
   bool hasRun_ = false;
 };
 
+// Raises OnTimer every Interval milliseconds while enabled and the form's
+// window is up.
 class TTimer {
  public:
-  bool Enabled = false;
-  int Interval = 1000;
-  TNotifyEvent OnTimer;  // never raised while disabled
+  explicit TTimer(TForm& owner);
+  TTimer(const TTimer&) = delete;
+  TTimer& operator=(const TTimer&) = delete;
+  void SetEnabled(bool enabled);
+  bool Enabled() const { return enabled_; }
+  void SetInterval(int milliseconds);
+  int Interval() const { return interval_; }
+  TForm& Owner() const { return owner_; }
+  TNotifyEvent OnTimer;
+  void Tick();  // the backend's timer has run out: OnTimer, unless disabled meanwhile
+
+ private:
+  TForm& owner_;
+  bool enabled_ = false;
+  int interval_ = 1000;
 };
 
 class TForm {
@@ -201,6 +218,8 @@ class TForm {
 
   const std::vector<TControl*>& Controls() const { return controls_; }
   void AddControl(TControl* control);  // a control's constructor adds it; once only
+  const std::vector<TTimer*>& Timers() const { return timers_; }
+  void AddTimer(TTimer* timer) { timers_.push_back(timer); }  // by the timer's constructor
 
   void* backendData = nullptr;  // the backend's window
 
@@ -212,6 +231,7 @@ class TForm {
   bool created_ = false;
   bool closed_ = false;
   std::vector<TControl*> controls_;
+  std::vector<TTimer*> timers_;
 };
 
 // The application object: one main form, its message loop, escaped exceptions.
@@ -225,19 +245,25 @@ void ShowException(const char* message);  // the standard report of an escaped e
 
 int ScreenWidth();
 int ScreenHeight();
+// False when no window can be shown (no display to open); a window backend
+// may end the process when asked to show one then.
+bool DisplayAvailable();
 
-// What each backend provides (forms_headless.cpp, forms_fltk.cpp).
+// What each backend provides (forms_headless.cpp, forms_fltk.cpp, forms_win32.cpp).
 namespace backend {
 void Initialize();
-void FormCreated(TForm& form);         // build the native window and its controls
+void FormCreated(TForm& form);         // build the native window and its controls, start its timers
 void ControlChanged(TControl& control);
 void FormChanged(TForm& form);
+void TimerChanged(TTimer& timer);      // run it while enabled and the window is up
 void RepaintNow(TForm& form);
 void RunLoop(TForm& form);             // returns when the form has closed
-void FormClosed(TForm& form);          // take the native window down
-// Runs the dialog; on acceptance puts the name into dialog.FileName and gives true.
+void FormClosed(TForm& form);          // take the native window and its timers down
+// Runs the dialog until it is cancelled (false) or a name is accepted that
+// dialog.AcceptName lets close (true).
 bool RunOpenDialog(TOpenDialog& dialog, TForm& owner);
 void ScreenSize(int* width, int* height);
+bool DisplayAvailable();
 TFrame WindowFrame();  // what the frame takes from a form's outer size
 // The size `text` takes in `font`, each line feed starting a new line.
 void MeasureText(const TFont& font, const std::string& text, int* width, int* height);

@@ -1,8 +1,6 @@
 // Desktop backend: one FLTK window per form, one widget per control. The
 // properties live in forms.cpp; here they are only mirrored, and the user's
 // actions come back through Click, UserType and Close.
-#include "forms/forms_fltk.h"
-
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "forms/jpeg_picture.h"
 
 namespace forms {
 
@@ -147,9 +146,10 @@ class ImageWidget : public Fl_Widget {
 
   void Update() {
     picture_.reset();
-    if (image_.PictureWidth() > 0)
-      picture_.reset(new Fl_RGB_Image(image_.Pixels().data(), image_.PictureWidth(),
-                                      image_.PictureHeight(), 3));
+    decoded_ = RgbPicture();
+    const std::vector<unsigned char>& jpeg = image_.Jpeg();
+    if (DecodeJpeg(jpeg.data(), jpeg.size(), &decoded_))
+      picture_.reset(new Fl_RGB_Image(decoded_.pixels.data(), decoded_.width, decoded_.height, 3));
     redraw();
   }
 
@@ -159,7 +159,8 @@ class ImageWidget : public Fl_Widget {
 
  private:
   TImage& image_;
-  std::unique_ptr<Fl_RGB_Image> picture_;  // refers to image_'s pixels
+  RgbPicture decoded_;
+  std::unique_ptr<Fl_RGB_Image> picture_;  // refers to decoded_'s pixels
 };
 
 // A static text: no background, the text at the very top left (an Fl_Box
@@ -246,6 +247,19 @@ void FocusFirst(TForm& form) {
         (!first || control->TabOrder() < first->TabOrder()))
       first = control;
   if (first && WidgetOf(*first)) WidgetOf(*first)->take_focus();
+}
+
+// The timeout is renewed before OnTimer runs, which may stop the timer.
+void TimerRunOut(void* data) {
+  auto* timer = static_cast<TTimer*>(data);
+  Fl::repeat_timeout(timer->Interval() / 1000.0, TimerRunOut, data);
+  timer->Tick();
+}
+
+void ArmTimer(TTimer& timer) {
+  Fl::remove_timeout(TimerRunOut, &timer);
+  if (timer.Enabled() && timer.Interval() > 0 && WindowOf(timer.Owner()))
+    Fl::add_timeout(timer.Interval() / 1000.0, TimerRunOut, &timer);
 }
 
 // ---- The open-file dialog: the toolkit's chooser, helped along ----
@@ -412,10 +426,11 @@ void MirrorForm(TForm& form, FormWindow& window) {
 
 }  // namespace
 
-namespace fltk {
+namespace backend {
 
-// The connection is kept for FLTK: closing it could leave a server without
-// clients, which then resets and refuses the next connection for a moment.
+// FLTK ends the process when it cannot open a display. The connection is
+// kept for FLTK: closing it could leave a server without clients, which then
+// resets and refuses the next connection for a moment.
 bool DisplayAvailable() {
   if (fl_display) return true;
   Display* display = XOpenDisplay(nullptr);
@@ -423,10 +438,6 @@ bool DisplayAvailable() {
   fl_open_display(display);
   return true;
 }
-
-}  // namespace fltk
-
-namespace backend {
 
 void Initialize() {
   fl_open_display();
@@ -451,6 +462,7 @@ void FormCreated(TForm& form) {
   window->resizable(corner);
   window->size_range(1, 1);
   MirrorForm(form, *window);
+  for (TTimer* timer : form.Timers()) ArmTimer(*timer);
 }
 
 void ControlChanged(TControl& control) {
@@ -469,6 +481,8 @@ void ControlChanged(TControl& control) {
 void FormChanged(TForm& form) {
   if (FormWindow* window = WindowOf(form)) MirrorForm(form, *window);
 }
+
+void TimerChanged(TTimer& timer) { ArmTimer(timer); }
 
 // Paints without handling any event: the caller is about to block, and no
 // click may run in between.
@@ -497,6 +511,7 @@ void FormClosed(TForm& form) {
   if (!window) return;
   for (TControl* control : form.Controls()) control->backendData = nullptr;
   form.backendData = nullptr;
+  for (TTimer* timer : form.Timers()) ArmTimer(*timer);
   window->hide();
   Fl::delete_widget(window);
 }
@@ -524,8 +539,9 @@ bool RunOpenDialog(TOpenDialog& dialog, TForm& owner) {
   if (focus.exists() && focus.widget()->visible_r()) focus.widget()->take_focus();
   const char* chosen = chooser.value();
   if (!chosen || !*chosen) return false;
-  dialog.FileName = chosen;
-  return true;
+  if (dialog.AcceptName(chosen)) return true;
+  // The chooser has closed; a refused name opens it again.
+  return RunOpenDialog(dialog, owner);
 }
 
 void ScreenSize(int* width, int* height) {

@@ -42,17 +42,20 @@ void Initialize() {}
 void FormCreated(TForm&) {}
 void ControlChanged(TControl&) {}
 void FormChanged(TForm&) {}
+void TimerChanged(TTimer&) {}  // no time passes here
 void RepaintNow(TForm&) {}
 void RunLoop(TForm&) {}
 void FormClosed(TForm&) {}
 
+// A refused name keeps the dialog open: the next answer is the user's next try.
 bool RunOpenDialog(TOpenDialog& dialog, TForm&) {
-  if (answers.empty()) return false;
-  DialogAnswer answer = answers.front();
-  answers.pop_front();
-  if (!answer.accept) return false;
-  dialog.FileName = answer.path;
-  return true;
+  while (!answers.empty()) {
+    DialogAnswer answer = answers.front();
+    answers.pop_front();
+    if (!answer.accept) return false;
+    if (dialog.AcceptName(answer.path)) return true;
+  }
+  return false;
 }
 
 void ScreenSize(int* width, int* height) {
@@ -77,6 +80,8 @@ void MeasureText(const TFont& font, const std::string& text, int* width, int* he
   *width = static_cast<int>(widest) * font.height / 2;
   *height = static_cast<int>(lines) * font.height;
 }
+
+bool DisplayAvailable() { return true; }  // nothing to show on
 
 void ShowException(const char* message) { std::fprintf(stderr, "%s\n", message); }
 

@@ -62,7 +62,8 @@ TForm1::TForm1()
       Label1(*this, kLabel1.left, kLabel1.top, kLabel1.width, kLabel1.height),
       Button5(*this, kButton5.left, kButton5.top, kButton5.width, kButton5.height),
       OpenDialog1(*this),
-      Button6(*this, kButton6.left, kButton6.top, kButton6.width, kButton6.height) {
+      Button6(*this, kButton6.left, kButton6.top, kButton6.width, kButton6.height),
+      Timer1(*this) {
   Form1 = this;
   SetCloseRequest(CloseForm1);
 
@@ -82,7 +83,7 @@ TForm1::TForm1()
 
   OpenDialog1.Title = kDialogTitle;
   OpenDialog1.Options = forms::ofNoChangeDir | forms::ofEnableSizing | forms::ofHideReadOnly;
-  Timer1.Enabled = false;
+  Timer1.SetEnabled(false);
 
   OnCreate = [this] { FormCreate(); };
   Button3.OnClick = [this] { Button3Click(); };

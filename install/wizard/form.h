@@ -85,7 +85,7 @@ class TForm1 : public forms::TForm {
   void CloseHelp();
   void ShowHelpPage();
 
-  // Inspection and details (inspect.cpp).
+  // Inspection and details (record_pages.cpp).
   void ShowInspectPage();
   void InspectCurrentRecord();
   void RefreshInspectPage();

@@ -5,13 +5,17 @@
 #include "../forms/forms.h"
 #include "../payload/payload.h"
 #include "../setup/extractor_payload.h"
+#include "console.h"
 #include "form.h"
 #include "unattended.h"
 
 int main(int argc, char** argv) {
   gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize, true};
   // Before the toolkit is touched, so that no display is needed.
-  if (argc > 1) return RunUnattended(argc, argv);
+  if (argc > 1) {
+    UseStartingConsole();
+    return RunUnattended(argc, argv);
+  }
   try {
     forms::Application::Initialize();
     TForm1 form;

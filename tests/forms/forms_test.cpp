@@ -1,7 +1,6 @@
 // The forms layer's own behaviour, on the headless backend.
 #include <gtest/gtest.h>
 
-#include "forms/banner.h"
 #include "forms/forms.h"
 #include "forms/forms_headless.h"
 
@@ -116,6 +115,20 @@ TEST(Edit, UserTypeSetsTextThenRaisesOnChange) {
   EXPECT_TRUE(edit.TabStop());
 }
 
+TEST(Timer, RaisesOnTimerOnlyWhileEnabled) {
+  TForm form(741, 434);
+  forms::TTimer timer(form);
+  int ticks = 0;
+  timer.OnTimer = [&ticks] { ++ticks; };
+  timer.Tick();  // disabled when made
+  timer.SetEnabled(true);
+  timer.Tick();
+  timer.SetEnabled(false);
+  timer.Tick();
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(form.Timers(), std::vector<forms::TTimer*>{&timer});
+}
+
 TEST(Screen, SizeComesFromTheBackend) {
   forms::headless::SetScreenSize(800, 600);
   EXPECT_EQ(forms::ScreenWidth(), 800);
@@ -189,33 +202,6 @@ TEST_F(OpenDialog, RefusedNameKeepsTheDialogOpen) {
   EXPECT_TRUE(dialog.Execute());
   EXPECT_EQ(names, (std::vector<std::string>{"C:\\first", "C:\\second"}));
   EXPECT_EQ(closes, 1);
-}
-
-TEST(Image, BannerDecodesTo733By189Rgb) {
-  TForm form(741, 434);
-  forms::TImage image(form, 0, 0, 733, 189);
-  ASSERT_TRUE(image.LoadJpeg(kBannerJpeg, kBannerJpegSize));
-  EXPECT_EQ(image.PictureWidth(), 733);
-  EXPECT_EQ(image.PictureHeight(), 189);
-  ASSERT_EQ(image.Pixels().size(), 733u * 189u * 3u);
-  // A colour picture: somewhere red and blue differ.
-  bool colour = false;
-  for (size_t i = 0; i + 2 < image.Pixels().size() && !colour; i += 3)
-    colour = image.Pixels()[i] != image.Pixels()[i + 2];
-  EXPECT_TRUE(colour);
-}
-
-TEST(Image, RejectsBytesThatAreNoJpegAndKeepsThePicture) {
-  TForm form(741, 434);
-  forms::TImage image(form, 0, 0, 733, 189);
-  ASSERT_TRUE(image.LoadJpeg(kBannerJpeg, kBannerJpegSize));
-  const unsigned char garbage[] = "GIF89a this is not a JPEG picture at all";
-  EXPECT_FALSE(image.LoadJpeg(garbage, sizeof garbage));
-  const unsigned char headerOnly[] = {0xFF, 0xD8, 0xFF, 0xD9};
-  EXPECT_FALSE(image.LoadJpeg(headerOnly, sizeof headerOnly));
-  EXPECT_FALSE(image.LoadJpeg(kBannerJpeg, 0));
-  EXPECT_EQ(image.PictureWidth(), 733);
-  EXPECT_EQ(image.Pixels().size(), 733u * 189u * 3u);
 }
 
 }  // namespace

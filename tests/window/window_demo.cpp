@@ -1,4 +1,4 @@
-// A small window on the desktop backend for the test under Xvfb. Every event
+// A small window on a desktop backend for the tests under Xvfb (and Wine). Every event
 // prints one line to standard output, which the script waits for.
 //
 // Usage: window_demo FOLDER   (FOLDER: Edit1's first text, the dialog's start)
@@ -9,7 +9,6 @@
 
 #include "forms/banner.h"
 #include "forms/forms.h"
-#include "forms/forms_fltk.h"
 
 namespace {
 
@@ -32,6 +31,8 @@ struct DemoForm : TForm {
   TButton button3{*this, 376, 308, 105, 57};
   TButton button4{*this, 556, 308, 105, 57};
   TOpenDialog dialog{*this};
+  TTimer timer{*this};
+  int ticks = 0;
 
   explicit DemoForm(const std::string& folder) : TForm(kFormWidth, kFormHeight) {
     const TFont big{"MS Sans Serif", 16, true, clWindowText};
@@ -52,14 +53,30 @@ struct DemoForm : TForm {
     button3.OnClick = [this] {
       label1.SetText("Install clicked\nsecond line");
       Say("click Button3");
+      Say("label " + std::to_string(label1.Width()) + " " + std::to_string(label1.Height()));
     };
     button2.OnClick = [this] { Block(); };
+    // Runs as soon as the window is up; stops itself after two ticks.
+    timer.SetInterval(100);
+    timer.SetEnabled(true);
+    timer.OnTimer = [this] {
+      Say("tick " + std::to_string(++ticks));
+      if (ticks == 2) timer.SetEnabled(false);
+    };
     button5.OnClick = [this] { Browse(); };
     button4.OnClick = [this] { Close(); };
     edit1.OnChange = [this] { Say("typed " + edit1.Text()); };
-    dialog.OnCanClose = [this](TOpenDialog& sender, bool&) {
-      Say("accepted " + sender.FileName);
-      edit1.SetText(sender.FileName);
+    // A name ending in "refuse" keeps the dialog open.
+    dialog.OnCanClose = [this](TOpenDialog& sender, bool& canClose) {
+      const std::string refused = "refuse";
+      const std::string& name = sender.FileName;
+      if (name.size() >= refused.size() && name.compare(name.size() - refused.size(), refused.size(), refused) == 0) {
+        Say("refused " + name);
+        canClose = false;
+        return;
+      }
+      Say("accepted " + name);
+      edit1.SetText(name);
     };
   }
 
@@ -100,7 +117,7 @@ struct DemoForm : TForm {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!fltk::DisplayAvailable()) {
+  if (!DisplayAvailable()) {
     Say("no display");
     return 2;
   }

@@ -21,6 +21,8 @@ bg_start "$out" "$demo" "$work/start"
 demo_pid=${BG_PIDS[0]}
 win=$(wait_window "Forms Window Test")
 wait_line "$out" "created 141 167"
+# The timer runs once the window is up, and stops itself after two ticks.
+wait_line "$out" "tick 2"
 
 # Centred on 1024 x 768 by the outer size; the client area is that less a
 # standard frame, which no window manager draws here.
@@ -74,6 +76,7 @@ status=0
 wait "$demo_pid" || status=$?
 [ "$status" = 0 ] || fail "exit code $status"
 [ "$(grep -c '^closed' "$out")" = 1 ] || fail "OnClose raised more than once"
+! grep -q '^tick 3' "$out" || fail "the timer ran on after it was disabled"
 xvfb_stop
 
 # 640 x 400: (640 - 741) / 2 = -50 and (400 - 434) / 2 = -17, rounded toward zero.

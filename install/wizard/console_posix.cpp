@@ -1,0 +1,4 @@
+#include "console.h"
+
+// Every program has the terminal it was started from.
+void UseStartingConsole() {}

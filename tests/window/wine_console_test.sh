@@ -1,0 +1,47 @@
+#!/bin/bash
+# install.exe's options from a Windows console, under Wine: the window
+# program takes the console of the command line that started it for its
+# output, and its exit code reaches that command line; output redirected
+# by that command line stays where it was sent.
+#
+# Usage: wine_console_test.sh INSTALL_EXE CONSOLE_RUN_EXE
+set -eu
+install=$1
+console_run=$2
+here=$(dirname "$0")
+. "$here/xvfb.sh"
+. "$here/wine.sh"
+
+work=$(mktemp -d) || fail "no scratch folder"
+trap 'wine_stop; xvfb_stop; rm -rf "$work"' EXIT
+mkdir -p "$work/temp" "$work/programs"
+temp=$(windows_path "$work/temp")
+folder=$(windows_path "$work/VXR4")
+
+# Runs install.exe with the arguments given, in a console of its own; prints
+# what the console shows, then "exit N".
+in_console() {
+  # Wine sets TEMP and TMP from its registry: set them inside Windows.
+  wine_run cmd /c "set TEMP=$temp&& set TMP=$temp&& set ProgramFiles=$(windows_path "$work/programs")&& $(windows_path "$console_run") $(windows_path "$install") $*"
+}
+
+# Consoles are windows under Wine.
+xvfb_start 1024x768
+wine_start
+
+in_console --unattended --folder "$folder" >"$work/install.txt" || fail "console_run"
+printf '%s\n' "The installation is completed!" "Remember to read files README.TXT and INSTALL.TXT" \
+  "in folder \"$folder\"" "exit 0" | diff - "$work/install.txt" || fail "unattended install in a console"
+[ -f "$work/VXR4/VXR4.EXE" ] || fail "not installed"
+
+# A usage error: the text on the console (from standard error), exit code 2.
+in_console --no-such-option >"$work/usage.txt" || fail "console_run"
+grep -q '^usage: install ' "$work/usage.txt" && [ "$(tail -n 1 "$work/usage.txt")" = "exit 2" ] ||
+  fail "usage error in a console: $(cat "$work/usage.txt")"
+
+# Redirected by the command line: the output goes where it was sent.
+status=0
+wine_run "$install" --version >"$work/version.txt" 2>"$work/version_err.txt" || status=$?
+[ "$status" = 0 ] && [ "$(cat "$work/version.txt")" = "VXR4 DEMO 1.0E" ] ||
+  fail "redirected --version: exit $status, '$(cat "$work/version.txt")'"
+echo "wine console test passed"
