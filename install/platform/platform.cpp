@@ -1,16 +1,28 @@
 // What every backend of the platform layer shares: the test seam that counts
-// each call and can make the Nth of a kind fail, the open-stream count, and the
-// conversions between times and DOS dates.
+// each call and can make the Nth of a kind fail, the open-stream count, the
+// buffer for single-byte reads, and the conversions between times and DOS dates.
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform_backend.h"
+
+namespace {
+
+// Byte reads come from this buffer; block reads and writes go straight to the
+// backend, so a large block is never copied twice.
+constexpr size_t kReadBufferSize = 65536;
+
+}  // namespace
 
 // A stream remembers a failed write, so that its close reports it again.
 struct PlatFile {
   BackendFile* file;
-  bool failed;
+  bool failed = false;
+  std::vector<unsigned char> buffer{};  // made by the first byte read
+  size_t next = 0;                      // first unread byte of the buffer
+  size_t end = 0;                       // bytes the buffer holds
 };
 
 namespace {
@@ -28,7 +40,7 @@ bool InjectedFault(PlatOp op) {
 PlatFile* Wrap(BackendFile* file) {
   if (file == nullptr) return nullptr;
   ++gOpenStreams;
-  return new PlatFile{file, false};
+  return new PlatFile{file};
 }
 
 }  // namespace
@@ -43,9 +55,26 @@ PlatFile* PlatOpenWrite(const char* path, unsigned flags) {
   return Wrap(BackendOpenWrite(path, flags));
 }
 
-int PlatReadByte(PlatFile* file) { return BackendReadByte(file->file); }
+int PlatReadByte(PlatFile* file) {
+  if (file->next == file->end) {
+    file->buffer.resize(kReadBufferSize);
+    file->next = 0;
+    file->end = BackendRead(file->file, file->buffer.data(), file->buffer.size());
+    if (file->end == 0) return -1;
+  }
+  return file->buffer[file->next++];
+}
 
-size_t PlatRead(PlatFile* file, void* buffer, size_t size) { return BackendRead(file->file, buffer, size); }
+size_t PlatRead(PlatFile* file, void* buffer, size_t size) {
+  unsigned char* to = static_cast<unsigned char*>(buffer);
+  size_t buffered = file->end - file->next;
+  if (buffered > size) buffered = size;
+  if (buffered > 0) {
+    memcpy(to, file->buffer.data() + file->next, buffered);
+    file->next += buffered;
+  }
+  return buffered + BackendRead(file->file, to + buffered, size - buffered);
+}
 
 int PlatWrite(PlatFile* file, const void* data, size_t size) {
   if (InjectedFault(kOpWrite) || BackendWrite(file->file, data, size) != 0) {

@@ -12,7 +12,7 @@ struct BackendFile;  // a backend's own stream
 
 BackendFile* BackendOpenRead(const char* path, unsigned flags);
 BackendFile* BackendOpenWrite(const char* path, unsigned flags);
-int BackendReadByte(BackendFile* file);
+// Reads until `size` bytes, the end of the file or an error; gives the count.
 size_t BackendRead(BackendFile* file, void* buffer, size_t size);
 int BackendWrite(BackendFile* file, const void* data, size_t size);
 int BackendClose(BackendFile* file);  // frees the stream whatever the result

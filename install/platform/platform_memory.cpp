@@ -122,11 +122,6 @@ BackendFile* BackendOpenWrite(const char* path, unsigned flags) {
   return new BackendFile{node->bytes, normal, 0};
 }
 
-int BackendReadByte(BackendFile* file) {
-  if (file->position >= file->bytes->size()) return -1;
-  return (unsigned char)(*file->bytes)[file->position++];
-}
-
 size_t BackendRead(BackendFile* file, void* buffer, size_t size) {
   size_t left = file->position < file->bytes->size() ? file->bytes->size() - file->position : 0;
   if (size > left) size = left;

@@ -19,20 +19,9 @@
 
 extern char** environ;
 
-namespace {
-
-// Byte reads come from this buffer; block reads and writes go straight to the
-// file, so a large block is never copied twice.
-constexpr size_t kReadBufferSize = 65536;
-
-}  // namespace
-
 struct BackendFile {
   int fd;
   unsigned flags;
-  std::vector<unsigned char> buffer;  // made by the first byte read
-  size_t next = 0;                    // first unread byte of the buffer
-  size_t end = 0;                     // bytes the buffer holds
 };
 
 struct PlatFind {
@@ -109,7 +98,7 @@ BackendFile* BackendOpenRead(const char* path, unsigned flags) {
     close(fd);
     return nullptr;
   }
-  return new BackendFile{fd, flags, {}};
+  return new BackendFile{fd, flags};
 }
 
 BackendFile* BackendOpenWrite(const char* path, unsigned flags) {
@@ -120,7 +109,7 @@ BackendFile* BackendOpenWrite(const char* path, unsigned flags) {
   if (flags & kPlatNoFollow) oflags |= O_NOFOLLOW;
   int fd = open(Native(path).c_str(), oflags, mode);
   if (fd < 0) return nullptr;
-  return new BackendFile{fd, flags, {}};
+  return new BackendFile{fd, flags};
 }
 
 namespace {
@@ -139,25 +128,8 @@ size_t ReadFully(int fd, unsigned char* to, size_t size) {
 
 }  // namespace
 
-int BackendReadByte(BackendFile* file) {
-  if (file->next == file->end) {
-    file->buffer.resize(kReadBufferSize);
-    file->next = 0;
-    file->end = ReadFully(file->fd, file->buffer.data(), file->buffer.size());
-    if (file->end == 0) return -1;
-  }
-  return file->buffer[file->next++];
-}
-
 size_t BackendRead(BackendFile* file, void* buffer, size_t size) {
-  unsigned char* to = static_cast<unsigned char*>(buffer);
-  size_t buffered = file->end - file->next;
-  if (buffered > size) buffered = size;
-  if (buffered > 0) {
-    memcpy(to, file->buffer.data() + file->next, buffered);
-    file->next += buffered;
-  }
-  return buffered + ReadFully(file->fd, to + buffered, size - buffered);
+  return ReadFully(file->fd, static_cast<unsigned char*>(buffer), size);
 }
 
 int BackendWrite(BackendFile* file, const void* data, size_t size) {

@@ -3,19 +3,14 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "owner_only_win32.h"
 #include "platform_backend.h"
 
 namespace {
 
-// Byte reads come from this buffer; block reads and writes go straight to the
-// file, so a large block is never copied twice.
-constexpr DWORD kReadBufferSize = 65536;
 // ReadFile and WriteFile take a 32-bit count.
 constexpr size_t kMaxTransfer = 1u << 30;
 
@@ -24,9 +19,6 @@ constexpr size_t kMaxTransfer = 1u << 30;
 struct BackendFile {
   HANDLE handle;
   unsigned flags;
-  std::vector<unsigned char> buffer;  // made by the first byte read
-  size_t next = 0;                    // first unread byte of the buffer
-  size_t end = 0;                     // bytes the buffer holds
 };
 
 struct PlatFind {
@@ -83,7 +75,7 @@ BackendFile* BackendOpenRead(const char* path, unsigned flags) {
     CloseHandle(handle);
     return nullptr;
   }
-  return new BackendFile{handle, flags, {}};
+  return new BackendFile{handle, flags};
 }
 
 BackendFile* BackendOpenWrite(const char* path, unsigned flags) {
@@ -101,28 +93,11 @@ BackendFile* BackendOpenWrite(const char* path, unsigned flags) {
     CloseHandle(handle);
     return nullptr;
   }
-  return new BackendFile{handle, flags, {}};
-}
-
-int BackendReadByte(BackendFile* file) {
-  if (file->next == file->end) {
-    file->buffer.resize(kReadBufferSize);
-    file->next = 0;
-    file->end = ReadFully(file->handle, file->buffer.data(), file->buffer.size());
-    if (file->end == 0) return -1;
-  }
-  return file->buffer[file->next++];
+  return new BackendFile{handle, flags};
 }
 
 size_t BackendRead(BackendFile* file, void* buffer, size_t size) {
-  unsigned char* to = static_cast<unsigned char*>(buffer);
-  size_t buffered = file->end - file->next;
-  if (buffered > size) buffered = size;
-  if (buffered > 0) {
-    memcpy(to, file->buffer.data() + file->next, buffered);
-    file->next += buffered;
-  }
-  return buffered + ReadFully(file->handle, to + buffered, size - buffered);
+  return ReadFully(file->handle, static_cast<unsigned char*>(buffer), size);
 }
 
 int BackendWrite(BackendFile* file, const void* data, size_t size) {
