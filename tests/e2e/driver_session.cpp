@@ -105,12 +105,12 @@ bool ParseScreen(const std::string& line, Screen* screen) {
 }
 
 DriverSession::DriverSession(const DriverEnv& env, const std::vector<std::string>& args) {
-  testing_support::ChildSpec spec;
-  spec.program = VXR4_DRIVER;
-  spec.args = args;
-  spec.environment = {"TEMP=" + env.temp, "TMP=" + env.tmp, "ProgramFiles=" + env.programFiles};
-  spec.inheritEnvironment = true;
-  driver_ = std::make_unique<testing_support::ChildProcess>(spec);
+  testing_support::ChildLaunch launch;
+  launch.program = VXR4_DRIVER;
+  launch.args = args;
+  launch.environment = {"TEMP=" + env.temp, "TMP=" + env.tmp, "ProgramFiles=" + env.programFiles};
+  launch.inheritEnvironment = true;
+  driver_ = std::make_unique<testing_support::ChildProcess>(launch);
 }
 
 DriverSession::~DriverSession() { Finish(); }

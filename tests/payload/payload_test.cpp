@@ -63,11 +63,11 @@ class ScratchFolder {
 // when it did not end normally.
 int RunProgram(const fs::path& program, const std::vector<std::string>& environment, std::string* output,
                const fs::path& folder = fs::path()) {
-  testing_support::ChildSpec spec;
-  spec.program = program.string();
-  spec.environment = environment;
-  spec.workingFolder = folder.string();
-  testing_support::ChildProcess child(spec);
+  testing_support::ChildLaunch launch;
+  launch.program = program.string();
+  launch.environment = environment;
+  launch.workingFolder = folder.string();
+  testing_support::ChildProcess child(launch);
   std::string text;
   int code = child.Wait(&text);
   for (size_t i = 0; i < text.size(); ++i) {

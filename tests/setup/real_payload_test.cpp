@@ -38,10 +38,10 @@ std::vector<ProductFile> ProductFiles() {
 }
 
 std::string RunProgram(const std::string& path) {
-  testing_support::ChildSpec spec;
-  spec.program = path;
-  spec.inheritEnvironment = true;
-  testing_support::ChildProcess program(spec);
+  testing_support::ChildLaunch launch;
+  launch.program = path;
+  launch.inheritEnvironment = true;
+  testing_support::ChildProcess program(launch);
   std::string output;
   program.Wait(&output);
   return output;

@@ -8,7 +8,7 @@
 
 namespace testing_support {
 
-struct ChildSpec {
+struct ChildLaunch {
   std::string program;
   std::vector<std::string> args;
   // "NAME=value" entries: the child's whole environment, or with
@@ -20,7 +20,7 @@ struct ChildSpec {
 
 class ChildProcess {
  public:
-  explicit ChildProcess(const ChildSpec& spec);  // starts it
+  explicit ChildProcess(const ChildLaunch& launch);  // starts it
   ~ChildProcess();                               // ends its input and waits
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

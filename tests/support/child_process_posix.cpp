@@ -17,7 +17,7 @@ struct ChildProcess::Native {
   pid_t pid;
 };
 
-ChildProcess::ChildProcess(const ChildSpec& spec) {
+ChildProcess::ChildProcess(const ChildLaunch& launch) {
   signal(SIGPIPE, SIG_IGN);  // a child that has ended must not end the test
   int toChild[2], fromChild[2];
   if (pipe2(toChild, O_CLOEXEC) != 0) return;
@@ -27,18 +27,18 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
     return;
   }
   std::vector<std::string> environment;
-  if (spec.inheritEnvironment) {
+  if (launch.inheritEnvironment) {
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const char* equals = strchr(*entry, '=');
       std::string name(*entry, equals ? equals - *entry + 1 : strlen(*entry));
       bool replaced = false;
-      for (const std::string& given : spec.environment) replaced |= given.compare(0, name.size(), name) == 0;
+      for (const std::string& given : launch.environment) replaced |= given.compare(0, name.size(), name) == 0;
       if (!replaced) environment.push_back(*entry);
     }
   }
-  environment.insert(environment.end(), spec.environment.begin(), spec.environment.end());
-  std::vector<char*> argv{const_cast<char*>(spec.program.c_str())};
-  for (const std::string& arg : spec.args) argv.push_back(const_cast<char*>(arg.c_str()));
+  environment.insert(environment.end(), launch.environment.begin(), launch.environment.end());
+  std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
+  for (const std::string& arg : launch.args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
@@ -48,9 +48,9 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
   posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-  if (!spec.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, spec.workingFolder.c_str());
+  if (!launch.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, launch.workingFolder.c_str());
   pid_t pid;
-  int failed = posix_spawn(&pid, spec.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  int failed = posix_spawn(&pid, launch.program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(toChild[0]);
   close(fromChild[1]);

@@ -23,18 +23,18 @@ std::string Quoted(const std::string& argument) {
 }
 
 // The sorted "NAME=value" texts, each with its zero, and one zero more.
-std::string EnvironmentBlock(const ChildSpec& spec) {
+std::string EnvironmentBlock(const ChildLaunch& launch) {
   std::map<std::string, std::string, NoCase> entries;
   auto add = [&entries](const std::string& entry) {
     size_t equals = entry.find('=', 1);  // "=C:" style names start with '='
     if (equals != std::string::npos) entries[entry.substr(0, equals)] = entry.substr(equals + 1);
   };
-  if (spec.inheritEnvironment) {
+  if (launch.inheritEnvironment) {
     char* strings = GetEnvironmentStringsA();
     for (const char* p = strings; *p != '\0'; p += strlen(p) + 1) add(p);
     FreeEnvironmentStringsA(strings);
   }
-  for (const std::string& entry : spec.environment) add(entry);
+  for (const std::string& entry : launch.environment) add(entry);
   // Wine gives a 64-bit program ProgramW6432's value as its ProgramFiles.
   auto programFiles = entries.find("ProgramFiles");
   if (programFiles != entries.end()) {
@@ -62,7 +62,7 @@ struct ChildProcess::Native {
   HANDLE process;
 };
 
-ChildProcess::ChildProcess(const ChildSpec& spec) {
+ChildProcess::ChildProcess(const ChildLaunch& launch) {
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
   HANDLE childIn, toChild, fromChild, childOut;
   if (!CreatePipe(&childIn, &toChild, &inheritable, 0)) return;
@@ -74,9 +74,9 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
   SetHandleInformation(toChild, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(fromChild, HANDLE_FLAG_INHERIT, 0);
 
-  std::string commandLine = Quoted(spec.program);
-  for (const std::string& arg : spec.args) commandLine += " " + Quoted(arg);
-  std::string environment = EnvironmentBlock(spec);
+  std::string commandLine = Quoted(launch.program);
+  for (const std::string& arg : launch.args) commandLine += " " + Quoted(arg);
+  std::string environment = EnvironmentBlock(launch);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -84,8 +84,8 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
   startup.hStdOutput = childOut;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process;
-  BOOL started = CreateProcessA(spec.program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0,
-                                &environment[0], spec.workingFolder.empty() ? nullptr : spec.workingFolder.c_str(),
+  BOOL started = CreateProcessA(launch.program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0,
+                                &environment[0], launch.workingFolder.empty() ? nullptr : launch.workingFolder.c_str(),
                                 &startup, &process);
   CloseHandle(childIn);
   CloseHandle(childOut);
