@@ -25,7 +25,6 @@ cmake --build build-win -j"$jobs"
 # milliseconds); such a test is run again, and a real failure still fails.
 ctest --test-dir build-win --output-on-failure -j"$jobs" --timeout 600 --repeat until-pass:3
 
-
 # 32-bit Windows compiles and links; this machine cannot run its programs.
 cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVXR4_TESTS=OFF >/dev/null
