@@ -28,6 +28,7 @@ cmake --build "$build" -j"$(nproc)" --target install-driver vxr4_make_archive vx
   vxr4_make_list >/dev/null
 driver=$build/install/wizard/install-driver
 payload_dir=$build/install/payload
+tools_dir=$payload_dir/tools
 work=$build/bench
 rm -rf "$work"
 mkdir -p "$work"
@@ -93,11 +94,11 @@ big_count=$(find "$big/files" -type f | wc -l)
 big_bytes=$(du -sb "$big/files" | cut -f1)
 for index in 0 1 2; do
   (cd "$big/files" && ls | LC_ALL=C sort | awk -v i="$index" '(NR - 1) % 3 == i { print $0, 16235 }') >"$big/archive$index.lst"
-  "$payload_dir/vxr4_make_archive" "$big/VXHAROP$index.TMP" "$big/archive$index.lst" "$big/files"
+  "$tools_dir/vxr4_make_archive" "$big/VXHAROP$index.TMP" "$big/archive$index.lst" "$big/files"
 done
-"$payload_dir/vxr4_make_zip" "$big/archives.zip" "$big"/VXHAROP{0,1,2}.TMP
+"$tools_dir/vxr4_make_zip" "$big/archives.zip" "$big"/VXHAROP{0,1,2}.TMP
 cat "$payload_dir/sfx_stub" "$big/archives.zip" >"$big/extractor"
-"$payload_dir/vxr4_make_payload" "$big/payload.bin" "$big/extractor"
+"$tools_dir/vxr4_make_payload" "$big/payload.bin" "$big/extractor"
 (cd "$big/files" && zip -q -9 -X ../big.zip ./*)
 big_install=$(run_driver "$big/temp" "$big/pf" "$work/install.cmds" --payload "$big/payload.bin")
 big_prepare="rm -rf $big/temp $big/pf && mkdir -p $big/temp $big/pf"
