@@ -18,9 +18,7 @@ window_tests=$(dirname "$0")/../window
 caption="Replacer Test"
 retry_text="Zembrin is currently in use, please close it now and click Retry to proceed"
 
-mkdir -p "$artifacts" || fail "no artifact folder"
-work=$(mktemp -d) || fail "no scratch folder"
-trap 'wine_stop; xvfb_stop; rm -rf "$work"' EXIT
+begin_wine_test "$artifacts"
 echo new >"$work/source.dat"
 echo old >"$work/target.dat"
 source=$(windows_path "$work/source.dat")

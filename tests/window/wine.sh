@@ -1,6 +1,7 @@
 # Helpers for window tests of Windows programs under Wine; source after
 # xvfb.sh, and call wine_start after xvfb_start.
 #
+#   begin_wine_test ARTIFACT_DIR   begin_test, and the Wine server ended at exit
 #   wine_start           a Wine server of its own on this test's display
 #   wine_stop            end it (xvfb_stop does not)
 #   wine_run PROGRAM...  run a Windows program, its line ends made '\n', its
@@ -30,6 +31,11 @@ wine_start() {
   # The server and its services keep the handles they start with: not ours.
   wine wineboot </dev/null >/dev/null 2>&1 8>&- || fail "wineboot"
   WINE_SERVER_STARTED=1
+}
+
+begin_wine_test() {
+  begin_test "$1"
+  trap 'wine_stop; xvfb_stop; rm -rf "$work"' EXIT
 }
 
 wine_stop() {

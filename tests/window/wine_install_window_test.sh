@@ -13,9 +13,7 @@ here=$(dirname "$0")
 . "$here/xvfb.sh"
 . "$here/wine.sh"
 
-mkdir -p "$artifacts" || fail "no artifact folder"
-work=$(mktemp -d) || fail "no scratch folder"
-trap 'wine_stop; xvfb_stop; rm -rf "$work"' EXIT
+begin_wine_test "$artifacts"
 mkdir -p "$work/temp" "$work/programs" "$work/pick/VXR4"
 temp=$(windows_path "$work/temp")
 folder=$(windows_path "$work/pick/VXR4")

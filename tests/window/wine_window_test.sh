@@ -15,9 +15,7 @@ here=$(dirname "$0")
 . "$here/xvfb.sh"
 . "$here/wine.sh"
 
-mkdir -p "$artifacts" || fail "no artifact folder"
-work=$(mktemp -d) || fail "no scratch folder"
-trap 'wine_stop; xvfb_stop; rm -rf "$work"' EXIT
+begin_wine_test "$artifacts"
 mkdir "$work/start"
 start=$(windows_path "$work/start")
 out=$work/out.txt
