@@ -212,7 +212,7 @@ class ImageWidget : public Fl_Widget {
  private:
   TImage& image_;
   RgbPicture decoded_;
-  std::unique_ptr<Fl_RGB_Image> picture_;  // unscaled, it refers to decoded_'s pixels
+  std::unique_ptr<Fl_RGB_Image> picture_;  // unscaled, it refers to decoded_'s pixels; a scaled copy has its own
 };
 
 // A static text: no background, the text at the very top left (an Fl_Box
