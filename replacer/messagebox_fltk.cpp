@@ -8,10 +8,37 @@
 #include <FL/x.H>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "win32.h"
 
 namespace {
+
+// Sizes below are at 96 dpi. As desktops tell their programs the screen's
+// density, Xft.dpi among the X resources gives the scale; FLTK_SCALING_FACTOR
+// overrides it, as later FLTK versions read it. Quarter steps keep lines sharp.
+constexpr double kDesignDpi = 96;
+constexpr double kScaleStep = 0.25;
+constexpr double kLargestScale = 10;
+double gScale = 1;
+
+double PositiveNumber(const char* text) {
+  if (text == nullptr) return 0;
+  char* end = nullptr;
+  double value = std::strtod(text, &end);
+  return end != text && *end == '\0' && value > 0 ? value : 0;
+}
+
+double ScreenScale(Display* display) {
+  double scale = PositiveNumber(std::getenv("FLTK_SCALING_FACTOR"));
+  if (scale == 0) scale = PositiveNumber(XGetDefault(display, "Xft", "dpi")) / kDesignDpi;
+  if (scale == 0) return 1;
+  scale = std::round(scale / kScaleStep) * kScaleStep;
+  return std::min(std::max(scale, kScaleStep), kLargestScale);
+}
+
+int Px(int size) { return static_cast<int>(std::lround(size * gScale)); }
 
 const int kMargin = 12;
 const int kIconSize = 36;
@@ -21,13 +48,15 @@ const int kMaxTextWidth = 420;
 const int kButtonWidth = 90;
 const int kButtonHeight = 26;
 const int kButtonGap = 8;
+const int kButtonTextSize = 14;
+const int kIconTextSize = 24;
 
 // The text as given: no '@' symbols, no '&' shortcuts.
 class PlainText : public Fl_Widget {
  public:
   PlainText(int x, int y, int w, int h, const char* text) : Fl_Widget(x, y, w, h), text_(text) {}
   void draw() override {
-    fl_font(kTextFont, kTextSize);
+    fl_font(kTextFont, Px(kTextSize));
     fl_color(FL_FOREGROUND_COLOR);
     fl_draw(text_, x(), y(), w(), h(), FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_WRAP, nullptr, 0);
   }
@@ -59,6 +88,7 @@ bool OpenDisplay() {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   fl_open_display(display);
+  gScale = ScreenScale(fl_display);
   return true;
 }
 
@@ -70,37 +100,40 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   const bool errorIcon = (type & MB_ICONMASK) == MB_ICONERROR;
   const int buttons = retryCancel ? 2 : 1;
 
-  fl_font(kTextFont, kTextSize);
-  int textWidth = kMaxTextWidth, textHeight = 0;
+  const int margin = Px(kMargin), iconSize = Px(kIconSize);
+  const int buttonWidth = Px(kButtonWidth), buttonHeight = Px(kButtonHeight), buttonGap = Px(kButtonGap);
+  fl_font(kTextFont, Px(kTextSize));
+  int textWidth = Px(kMaxTextWidth), textHeight = 0;
   fl_measure(text, textWidth, textHeight, 0);
-  const int buttonsWidth = buttons * kButtonWidth + (buttons - 1) * kButtonGap;
-  const int width = std::max(kMargin + kIconSize + kMargin + textWidth + kMargin,
-                             kMargin + buttonsWidth + kMargin);
-  const int bodyHeight = std::max(kIconSize, textHeight);
-  const int height = kMargin + bodyHeight + kMargin + kButtonHeight + kMargin;
+  const int buttonsWidth = buttons * buttonWidth + (buttons - 1) * buttonGap;
+  const int width = std::max(margin + iconSize + margin + textWidth + margin, margin + buttonsWidth + margin);
+  const int bodyHeight = std::max(iconSize, textHeight);
+  const int height = margin + bodyHeight + margin + buttonHeight + margin;
 
   Fl_Double_Window window((Fl::w() - width) / 2, (Fl::h() - height) / 2, width, height);
   window.copy_label(caption);
   Answer answer = {&window, retryCancel ? IDRETRY : IDOK, retryCancel ? IDCANCEL : IDOK, 0};
   window.callback(OnClose, &answer);
 
-  Fl_Box icon(kMargin, kMargin, kIconSize, kIconSize, errorIcon ? "X" : "i");
+  Fl_Box icon(margin, margin, iconSize, iconSize, errorIcon ? "X" : "i");
   icon.box(FL_OVAL_BOX);
   icon.color(errorIcon ? FL_RED : FL_BLUE);
   icon.labelcolor(FL_WHITE);
   icon.labelfont(FL_TIMES_BOLD);
-  icon.labelsize(24);
+  icon.labelsize(Px(kIconTextSize));
 
-  PlainText body(kMargin + kIconSize + kMargin, kMargin, textWidth, bodyHeight, text);
+  PlainText body(margin + iconSize + margin, margin, textWidth, bodyHeight, text);
 
-  int buttonX = width - kMargin - buttonsWidth;
-  const int buttonY = height - kMargin - kButtonHeight;
-  Fl_Return_Button first(buttonX, buttonY, kButtonWidth, kButtonHeight, retryCancel ? "Retry" : "OK");
+  int buttonX = width - margin - buttonsWidth;
+  const int buttonY = height - margin - buttonHeight;
+  Fl_Return_Button first(buttonX, buttonY, buttonWidth, buttonHeight, retryCancel ? "Retry" : "OK");
   first.callback(OnFirstButton, &answer);
-  buttonX += kButtonWidth + kButtonGap;
-  Fl_Button cancel(buttonX, buttonY, kButtonWidth, kButtonHeight, "Cancel");
+  first.labelsize(Px(kButtonTextSize));
+  buttonX += buttonWidth + buttonGap;
+  Fl_Button cancel(buttonX, buttonY, buttonWidth, buttonHeight, "Cancel");
   cancel.callback(OnCancel, &answer);
   cancel.shortcut(FL_Escape);
+  cancel.labelsize(Px(kButtonTextSize));
   if (!retryCancel) cancel.hide();
   window.end();
 

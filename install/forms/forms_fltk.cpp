@@ -9,13 +9,16 @@
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Tooltip.H>
 #include <FL/filename.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,6 +30,43 @@
 namespace forms {
 
 namespace {
+
+// ---- The forms' 96-dpi units on this screen ----
+//
+// FLTK 1.3 scales nothing itself. The screen's density is what the desktop
+// tells its programs, Xft.dpi among the X resources; FLTK_SCALING_FACTOR
+// overrides it, as later FLTK versions read it. Quarter steps keep lines
+// sharp.
+constexpr double kDesignDpi = 96;
+constexpr double kScaleStep = 0.25;
+constexpr double kLargestScale = 10;
+double gScale = 1;
+
+// A positive number, or 0.
+double PositiveNumber(const char* text) {
+  if (text == nullptr) return 0;
+  char* end = nullptr;
+  double value = std::strtod(text, &end);
+  return end != text && *end == '\0' && value > 0 ? value : 0;
+}
+
+double ScreenScale(Display* display) {
+  double scale = PositiveNumber(std::getenv("FLTK_SCALING_FACTOR"));
+  if (scale == 0) scale = PositiveNumber(XGetDefault(display, "Xft", "dpi")) / kDesignDpi;
+  if (scale == 0) return 1;
+  scale = std::round(scale / kScaleStep) * kScaleStep;
+  return std::min(std::max(scale, kScaleStep), kLargestScale);
+}
+
+// A place or length in units, in pixels.
+int Px(int units) { return static_cast<int>(std::lround(units * gScale)); }
+
+// A rectangle's edges are scaled, not its size, so that neighbours still meet.
+void PlaceScaled(Fl_Widget& widget, int left, int top, int width, int height) {
+  int x = Px(left), y = Px(top);
+  // Fl_Widget's own: a group would move its children along.
+  widget.Fl_Widget::resize(x, y, Px(left + width) - x, Px(top + height) - y);
+}
 
 Fl_Color ToFlColor(TColor color) {
   switch (color) {
@@ -83,7 +123,8 @@ std::string PlainLabel(const std::string& text) {
 class FormWindow : public Fl_Double_Window {
  public:
   FormWindow(TForm& form)
-      : Fl_Double_Window(form.Left(), form.Top(), form.ClientWidth(), form.ClientHeight()), form_(form) {
+      : Fl_Double_Window(Px(form.Left()), Px(form.Top()), Px(form.ClientWidth()), Px(form.ClientHeight())),
+        form_(form) {
     callback(OnCloseRequest, this);
   }
 
@@ -99,7 +140,8 @@ class FormWindow : public Fl_Double_Window {
 class ButtonWidget : public Fl_Button {
  public:
   explicit ButtonWidget(TButton& button)
-      : Fl_Button(button.Left(), button.Top(), button.Width(), button.Height()) {
+      : Fl_Button(0, 0, 0, 0) {
+    PlaceScaled(*this, button.Left(), button.Top(), button.Width(), button.Height());
     callback([](Fl_Widget*, void* data) { static_cast<TButton*>(data)->Click(); }, &button);
   }
 
@@ -117,7 +159,8 @@ class ButtonWidget : public Fl_Button {
 class EditWidget : public Fl_Input {
  public:
   explicit EditWidget(TEdit& edit)
-      : Fl_Input(edit.Left(), edit.Top(), edit.Width(), edit.Height()), edit_(edit) {
+      : Fl_Input(0, 0, 0, 0), edit_(edit) {
+    PlaceScaled(*this, edit.Left(), edit.Top(), edit.Width(), edit.Height());
     when(FL_WHEN_CHANGED);
     callback(
         [](Fl_Widget* widget, void* data) {
@@ -138,18 +181,27 @@ class EditWidget : public Fl_Input {
   TEdit& edit_;
 };
 
-// Draws the picture unscaled at its top left, cut to the control's size.
+// Draws the picture at its top left, cut to the control's size; scaled with
+// the window, smoothly.
 class ImageWidget : public Fl_Widget {
  public:
-  explicit ImageWidget(TImage& image)
-      : Fl_Widget(image.Left(), image.Top(), image.Width(), image.Height()), image_(image) {}
+  explicit ImageWidget(TImage& image) : Fl_Widget(0, 0, 0, 0), image_(image) {
+    PlaceScaled(*this, image.Left(), image.Top(), image.Width(), image.Height());
+  }
 
   void Update() {
     picture_.reset();
     decoded_ = RgbPicture();
     const std::vector<unsigned char>& jpeg = image_.Jpeg();
-    if (DecodeJpeg(jpeg.data(), jpeg.size(), &decoded_))
-      picture_.reset(new Fl_RGB_Image(decoded_.pixels.data(), decoded_.width, decoded_.height, 3));
+    if (!DecodeJpeg(jpeg.data(), jpeg.size(), &decoded_)) {
+      redraw();
+      return;
+    }
+    picture_.reset(new Fl_RGB_Image(decoded_.pixels.data(), decoded_.width, decoded_.height, 3));
+    if (gScale != 1) {
+      Fl_RGB_Image::RGB_scaling(FL_RGB_SCALING_BILINEAR);
+      picture_.reset(static_cast<Fl_RGB_Image*>(picture_->copy(Px(decoded_.width), Px(decoded_.height))));
+    }
     redraw();
   }
 
@@ -160,15 +212,15 @@ class ImageWidget : public Fl_Widget {
  private:
   TImage& image_;
   RgbPicture decoded_;
-  std::unique_ptr<Fl_RGB_Image> picture_;  // refers to decoded_'s pixels
+  std::unique_ptr<Fl_RGB_Image> picture_;  // unscaled, it refers to decoded_'s pixels; a scaled copy has its own
 };
 
 // A static text: no background, the text at the very top left (an Fl_Box
 // would indent it by 3 pixels).
 class LabelWidget : public Fl_Widget {
  public:
-  explicit LabelWidget(TControl& label)
-      : Fl_Widget(label.Left(), label.Top(), label.Width(), label.Height()) {
+  explicit LabelWidget(TControl& label) : Fl_Widget(0, 0, 0, 0) {
+    PlaceScaled(*this, label.Left(), label.Top(), label.Width(), label.Height());
     box(FL_NO_BOX);
   }
   void draw() override { draw_label(x(), y(), w(), h(), FL_ALIGN_INSIDE | FL_ALIGN_TOP_LEFT); }
@@ -188,7 +240,7 @@ Fl_Widget* MakeWidget(TControl& control) {
 void MirrorControl(TControl& control, Fl_Widget& widget) {
   Fl_Color textColor = ToFlColor(control.Font().color);
   Fl_Font font = ToFlFont(control.Font());
-  int size = control.Font().height;
+  int size = Px(control.Font().height);
   if (auto* edit = dynamic_cast<TEdit*>(&control)) {
     auto& input = static_cast<Fl_Input&>(widget);
     // Typing already put the text there; setting it again would move the
@@ -212,7 +264,7 @@ void MirrorControl(TControl& control, Fl_Widget& widget) {
     static_cast<ImageWidget&>(widget).Update();
   }
   if (auto* label = dynamic_cast<TLabel*>(&control)) {
-    if (label->AutoSize()) widget.size(label->Width(), label->Height());
+    if (label->AutoSize()) PlaceScaled(widget, label->Left(), label->Top(), label->Width(), label->Height());
   }
   // An edit field decides for itself which focus it takes (EditWidget).
   widget.visible_focus(control.TabStop() || dynamic_cast<TEdit*>(&control) ? 1 : 0);
@@ -400,6 +452,44 @@ class NameKeeper {
   std::vector<Hook> hooks_;
 };
 
+// The toolkit's chooser is laid out for 96 dpi: every place, size and font in
+// it is scaled, and the scaled layout is the one a user's resize starts from.
+void ScaleFonts(Fl_Widget& widget) {
+  widget.labelsize(Px(widget.labelsize()));
+  if (auto* files = dynamic_cast<Fl_File_Browser*>(&widget)) {
+    files->textsize(Px(files->textsize()));  // its icons follow
+  } else if (auto* list = dynamic_cast<Fl_Browser_*>(&widget)) {
+    list->textsize(Px(list->textsize()));
+  } else if (auto* input = dynamic_cast<Fl_Input_*>(&widget)) {
+    input->textsize(Px(input->textsize()));
+  } else if (auto* menu = dynamic_cast<Fl_Menu_*>(&widget)) {
+    menu->textsize(Px(menu->textsize()));
+  }
+}
+
+using ImageCopies = std::vector<std::unique_ptr<Fl_Image>>;
+
+void ScaleChildren(Fl_Group& group, ImageCopies& copies) {
+  for (int i = 0; i < group.children(); ++i) {
+    Fl_Widget& child = *group.child(i);
+    PlaceScaled(child, child.x(), child.y(), child.w(), child.h());
+    ScaleFonts(child);
+    if (Fl_Image* image = child.image()) {
+      copies.emplace_back(image->copy(Px(image->w()), Px(image->h())));
+      child.image(copies.back().get());
+    }
+    if (Fl_Group* inner = child.as_group()) ScaleChildren(*inner, copies);
+  }
+  group.init_sizes();
+}
+
+// The copies of the dialog's pictures live in `copies`, to outlive it.
+void ScaleDialog(Fl_Window& box, ImageCopies& copies) {
+  if (gScale == 1) return;
+  box.Fl_Widget::resize(box.x(), box.y(), Px(box.w()), Px(box.h()));
+  ScaleChildren(box, copies);
+}
+
 // The chooser's own show() puts it under the pointer; a dialog belongs
 // centred on its window, and on the screen.
 void ShowCentred(Fl_File_Chooser& chooser, Fl_Window& box, Fl_Window* owner, Fl_Widget* nameField) {
@@ -420,7 +510,7 @@ void ShowCentred(Fl_File_Chooser& chooser, Fl_Window& box, Fl_Window* owner, Fl_
 void MirrorForm(TForm& form, FormWindow& window) {
   window.copy_label(form.Caption().c_str());
   window.color(ToFlColor(form.Color()));
-  if (window.x() != form.Left() || window.y() != form.Top()) window.position(form.Left(), form.Top());
+  if (window.x() != Px(form.Left()) || window.y() != Px(form.Top())) window.position(Px(form.Left()), Px(form.Top()));
   window.redraw();
 }
 
@@ -442,6 +532,15 @@ bool DisplayAvailable() {
 void Initialize() {
   fl_open_display();
   RegisterFaces();
+  gScale = ScreenScale(fl_display);
+  // The toolkit's own boxes: tooltips, and the one box its questions reuse
+  // (the chooser's new folder), built now with the scaled normal size.
+  Fl_Tooltip::size(Px(FL_NORMAL_SIZE));
+  fl_message_font(FL_HELVETICA, Px(FL_NORMAL_SIZE));
+  Fl_Fontsize normal = FL_NORMAL_SIZE;
+  FL_NORMAL_SIZE = static_cast<Fl_Fontsize>(Px(normal));
+  fl_message_icon();
+  FL_NORMAL_SIZE = normal;
 }
 
 void FormCreated(TForm& form) {
@@ -457,7 +556,7 @@ void FormCreated(TForm& form) {
   ArrangeChildren(form);
   // A zero-sized resizable box at the far corner lets the window be sized
   // by the user while every control keeps its place and size.
-  auto* corner = new Fl_Box(form.ClientWidth(), form.ClientHeight(), 0, 0);
+  auto* corner = new Fl_Box(Px(form.ClientWidth()), Px(form.ClientHeight()), 0, 0);
   window->add(corner);
   window->resizable(corner);
   window->size_range(1, 1);
@@ -500,7 +599,7 @@ void RunLoop(TForm& form) {
   window->show();
   // FLTK pulls a new window onto the screen; the form's own position wins,
   // even when it is negative (a window larger than the screen).
-  XMoveWindow(fl_display, fl_xid(window), form.Left(), form.Top());
+  XMoveWindow(fl_display, fl_xid(window), Px(form.Left()), Px(form.Top()));
   FocusFirst(form);
   while (!form.Closed() && window->shown()) Fl::wait();
   Fl::do_widget_deletion();
@@ -526,6 +625,8 @@ bool RunOpenDialog(TOpenDialog& dialog, TForm& owner) {
                           dialog.Title.c_str());
   chooser.preview(0);
   Fl_Window& box = *chooser.newButton->window();
+  ImageCopies scaledImages;
+  ScaleDialog(box, scaledImages);
   NameKeeper keeper(chooser, box, dialog.FileName);
   // The chooser takes a bare name as relative to the current folder, not to
   // the folder it shows.
@@ -544,19 +645,25 @@ bool RunOpenDialog(TOpenDialog& dialog, TForm& owner) {
   return RunOpenDialog(dialog, owner);
 }
 
+// In units, so that the form centres itself in units too.
 void ScreenSize(int* width, int* height) {
   int x = 0, y = 0;
   Fl::screen_xywh(x, y, *width, *height, 0);
+  *width = static_cast<int>(*width / gScale);
+  *height = static_cast<int>(*height / gScale);
 }
 
 // A window manager draws its own frame; the client area is sized as on the
 // platform the window was designed for.
 TFrame WindowFrame() { return kStandardFrame; }
 
+// Measured at the size shown, given in units rounded up, so the text fits.
 void MeasureText(const TFont& font, const std::string& text, int* width, int* height) {
-  fl_font(ToFlFont(font), font.height);
+  fl_font(ToFlFont(font), Px(font.height));
   *width = *height = 0;
   fl_measure(PlainLabel(text).c_str(), *width, *height, 1);
+  *width = static_cast<int>(std::ceil(*width / gScale));
+  *height = static_cast<int>(std::ceil(*height / gScale));
 }
 
 void ShowException(const char* message) {

@@ -195,15 +195,26 @@ int DosDateTimeOf(time_t stamp, uint16_t* date, uint16_t* time) {
   return 0;
 }
 
+// A pair that names no real day and time (DATE 0, 30 February, hour 24) has
+// no time, as on Windows: it is refused, not carried over into another day.
 int TimeOfDosDateTime(uint16_t date, uint16_t time, time_t* stamp) {
   struct tm local = {};
-  local.tm_year = ((date >> 9) & 0x7F) + 1980 - 1900;
-  local.tm_mon = ((date >> 5) & 0xF) - 1;
+  int year = ((date >> 9) & 0x7F) + 1980;
+  int month = (date >> 5) & 0xF;
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
   local.tm_mday = date & 0x1F;
   local.tm_hour = (time >> 11) & 0x1F;
   local.tm_min = (time >> 5) & 0x3F;
   local.tm_sec = (time & 0x1F) * 2;
   local.tm_isdst = -1;
+  if (month < 1 || month > 12 || local.tm_mday < 1 ||
+      local.tm_mday > kDays[month - 1] + (month == 2 && leap ? 1 : 0) || local.tm_hour > 23 ||
+      local.tm_min > 59 || local.tm_sec > 59) {
+    return -1;
+  }
   *stamp = mktime(&local);
   return *stamp == (time_t)-1 ? -1 : 0;
 }

@@ -36,7 +36,8 @@ int BackendRunAndWait(const char* program);
 
 // Local time as a DOS date and time pair; -1 outside the years 1980 to 2107.
 int DosDateTimeOf(time_t stamp, uint16_t* date, uint16_t* time);
-// A DOS date and time pair, local time, as a time; -1 when it has none.
+// A DOS date and time pair, local time, as a time; -1 when it names no real
+// day and time.
 int TimeOfDosDateTime(uint16_t date, uint16_t time, time_t* stamp);
 
 // DOS-style name match: '*' any run, '?' one character, letters without case.

@@ -7,12 +7,18 @@
 
 namespace {
 
-// A zero-terminated copy of `length` characters, carved from the Arena.
-char* ArenaText(const char* from, uint32_t length) {
+// A zero-terminated copy of `length` characters, carved from the Arena; from
+// `pathStart` on, a backslash is copied as the separator. Lists written before
+// '/' became the separator here hold backslashes: the program shows, and
+// writes into new records, its own. The list text keeps them until the record
+// is written anew. Where the backslash is the separator nothing changes.
+char* ArenaText(const char* from, uint32_t length, uint32_t pathStart) {
   char* text = static_cast<char*>(ArenaAlloc(length + 1));
   if (text == nullptr) return nullptr;
   memcpy(text, from, length);
   text[length] = '\0';
+  for (uint32_t i = pathStart; i < length; ++i)
+    if (text[i] == '\\') text[i] = kPathSeparator;
   return text;
 }
 
@@ -63,8 +69,10 @@ void ParseInstallList() {
     uint32_t quote2 = (uint32_t)(q2 - text);
 
     RecordEntry& record = w.records[k];
-    record.folder = ArenaText(q1 + 1, quote2 - quote1 - 1);
-    record.versionText = ArenaText(text + lineStart + 2, quote2 - lineStart - 1);
+    uint32_t versionStart = lineStart + 2;
+    record.folder = ArenaText(q1 + 1, quote2 - quote1 - 1, 0);
+    record.versionText = ArenaText(text + versionStart, quote2 - lineStart - 1,
+                                   quote1 > versionStart ? quote1 - versionStart : 0);
     if (record.folder == nullptr || record.versionText == nullptr) return;  // closing anyway
     bool present = PlatExists(record.folder);
     record.endOffset = present ? i + 1 : 0;

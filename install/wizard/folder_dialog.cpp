@@ -3,6 +3,7 @@
 #include "../platform/platform.h"
 #include "../records/workspace.h"
 #include "form.h"
+#include "steps.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ std::string TrimDialogFileName(const std::string& fileName) {
 }
 
 void TForm1::BrowseFolder() {
-  OpenDialog1.InitialDir = Edit1.Text();
+  // It opens where "Next" would take the typed name to be.
+  OpenDialog1.InitialDir = WithHomeFolder(Edit1.Text());
   OpenDialog1.FileName = kProposedName;
   // The result is not needed: an accepted name has reached Edit1 already.
   OpenDialog1.Execute();

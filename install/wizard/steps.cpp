@@ -12,14 +12,6 @@ namespace {
 
 constexpr size_t kMaxFolderLength = kTargetFolderSize - 1;
 
-// As in every file dialog of the desktop; where the platform has no home
-// folder, "~" is an ordinary name.
-std::string WithHomeFolder(const std::string& typed) {
-  bool tilde = !typed.empty() && typed[0] == '~' && (typed.size() == 1 || IsPathSeparator(typed[1]));
-  const char* home = tilde ? PlatHomeFolder() : nullptr;
-  return home != nullptr ? home + typed.substr(1) : typed;
-}
-
 // Acceptable: not empty, and a first ':' is followed by a separator.
 bool FolderNameAcceptable(const char* folder) {
   if (folder[0] == '\0') return false;
@@ -28,6 +20,14 @@ bool FolderNameAcceptable(const char* folder) {
 }
 
 }  // namespace
+
+// As in every file dialog of the desktop; where the platform has no home
+// folder, "~" is an ordinary name.
+std::string WithHomeFolder(const std::string& typed) {
+  bool tilde = !typed.empty() && typed[0] == '~' && (typed.size() == 1 || IsPathSeparator(typed[1]));
+  const char* home = tilde ? PlatHomeFolder() : nullptr;
+  return home != nullptr ? home + typed.substr(1) : typed;
+}
 
 FolderVerdict AcceptFolderText(const std::string& typed) {
   Workspace& w = gWorkspace;

@@ -20,6 +20,10 @@ enum FolderVerdict {
   kFolderFree,      // no recorded installation there
 };
 
+// A typed name with a leading "~" (alone or before a separator) in place of
+// the home folder, where the platform has one; otherwise the name as typed.
+std::string WithHomeFolder(const std::string& typed);
+
 // Judges a typed folder name and makes it the target folder: a leading "~"
 // stands for the home folder, one trailing separator is dropped, and a first
 // ':' must be followed by a separator. A name too long for the target folder

@@ -211,6 +211,36 @@ INSTANTIATE_TEST_SUITE_P(Typed, NoBackslashTest, ::testing::Values("path", "~"),
                            return std::string(info.param) == "~" ? "FromHome" : "Whole";
                          });
 
+// A record an earlier build wrote with backslashes is shown with '/' on the
+// inspect, folder and completion pages; the list keeps it as it was until the
+// installation is recorded anew.
+TEST_F(WizardE2E, EarlierBackslashRecordIsShownWithSlashes) {
+  if (kPathSeparator != '/') GTEST_SKIP() << "the backslash is the separator here";
+  const std::string folder = RealInstall("apps/new/VXR4");
+  const std::string earlier = Path("apps") + "\\new\\VXR4";
+  std::string list = ListText();
+  ASSERT_NE(list.find(folder), std::string::npos);
+  WriteList(list.replace(list.find(folder), folder.size(), earlier));
+
+  auto driver = Start();
+  Screen screen = driver->Do("click Button2");  // Inspect
+  EXPECT_EQ(screen["label"], "Installation inspected, status OK");
+  EXPECT_EQ(screen["edit.text"], std::string(kVersion) + " \"" + folder + "\"");
+  screen = driver->Run({"click Button2", "click Button3"});  // Back, Install
+  EXPECT_EQ(screen["edit.text"], folder);
+  EXPECT_TRUE(driver->Do("close").Closed());
+  EXPECT_EQ(ListText(), list);
+
+  driver = Start();
+  screen = driver->Run({"click Button3", "click Button3"});  // Install, Next
+  EXPECT_EQ(screen["stateName"], "wzConfirmOverwrite");
+  screen = driver->Run({"click Button3", "click Button3"});  // Yes, Finish
+  EXPECT_NE(screen["label"].find("in folder \"" + folder + "\""), std::string::npos) << screen["label"];
+  EXPECT_TRUE(driver->Do("click Button3").Closed());
+  EXPECT_NE(ListText().find("\"" + folder + "\""), std::string::npos);
+  EXPECT_EQ(ListText().find('\\'), std::string::npos);
+}
+
 // Payload blocks for the install run: the built-in one, or a shell script
 // standing in for the extractor, with or without a correct checksum.
 enum class Payload { kBuiltIn, kScriptMakingNothing, kDamaged };
@@ -303,6 +333,12 @@ TEST_F(WizardE2E, BrowseWritesTheTrimmedFolderAndCancelKeepsTheText) {
   EXPECT_EQ(screen["dialog.initialDir"], "C:\\Tools\\VXR4");
   EXPECT_EQ(screen["dialog.fileName"], "VXR4");
   EXPECT_EQ(screen["label"], "Decide folder name for the compiler files");
+
+  // A leading "~" is the home folder where the platform has one, as for "Next".
+  const char* home = PlatHomeFolder();
+  screen = driver->Run({"type ~/apps", "browse cancel", "click Button5"});
+  EXPECT_EQ(screen["dialog.initialDir"], home != nullptr ? home + std::string("/apps") : "~/apps");
+  EXPECT_EQ(screen["edit.text"], "~/apps");
 }
 
 }  // namespace

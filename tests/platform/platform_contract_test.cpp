@@ -152,6 +152,46 @@ TEST_F(PlatformContract, StatSeesKindLengthAndTheStampSetBeforeTheClose) {
   EXPECT_FALSE(PlatExists(At("NONE").c_str()));
 }
 
+// A pair that names no real day and time is refused and the stamp stays; the
+// last days of months, a leap day and the ends of the range are taken. (29
+// February of a common year is left out: Wine takes it for 1 March.)
+TEST_F(PlatformContract, StampNamesARealDayAndTime) {
+  auto Date = [](int year, int month, int day) { return (uint16_t)(((year - 1980) << 9) | (month << 5) | day); };
+  auto Time = [](int hour, int minute, int second) { return (uint16_t)((hour << 11) | (minute << 5) | (second / 2)); };
+  struct Pair {
+    uint16_t date, time;
+    bool real;
+  };
+  const Pair pairs[] = {
+      {0, kTime, false},                          // DATE 0: month 0, day 0
+      {Date(2011, 0, 11), kTime, false},
+      {Date(2011, 13, 11), kTime, false},
+      {Date(2011, 11, 0), kTime, false},
+      {Date(2011, 4, 31), kTime, false},
+      {Date(2011, 2, 30), kTime, false},
+      {kDate, Time(24, 0, 0), false},
+      {kDate, Time(3, 60, 0), false},
+      {kDate, (uint16_t)((3 << 11) | 30), false},  // second 60
+      {Date(2012, 2, 29), kTime, true},
+      {Date(2000, 2, 29), kTime, true},
+      {Date(2011, 4, 30), Time(23, 59, 58), true},
+      {Date(1980, 1, 2), Time(0, 0, 0), true},
+      {Date(2107, 12, 30), kTime, true},
+  };
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(std::to_string(pair.date) + " " + std::to_string(pair.time));
+    PlatFile* file = PlatOpenWrite(At("T.TXT").c_str());
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(PlatSetDosDateTime(file, kDate, kTime), 0);
+    EXPECT_EQ(PlatSetDosDateTime(file, pair.date, pair.time), pair.real ? 0 : -1);
+    uint16_t date, time;
+    EXPECT_EQ(PlatGetDosDateTime(file, &date, &time), 0);
+    EXPECT_EQ(date, pair.real ? pair.date : kDate);
+    EXPECT_EQ(time, pair.real ? pair.time : kTime);
+    EXPECT_EQ(PlatClose(file), 0);
+  }
+}
+
 TEST_F(PlatformContract, NamesAreCreatedRemovedAndRenamedOnlyWhereAllowed) {
   Write("F", "f");
   Write("G", "g");

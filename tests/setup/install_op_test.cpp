@@ -24,9 +24,10 @@ class InstallTest : public SetupFixture {
     UsePayload(testing_support::StandInExtractor(Src()));
   }
 
-  void PrepareProduct(bool withMarker) {
+  void PrepareProduct(bool withMarker,
+                      const std::string& documents = "README.TXT 15960 6 INSTALL.TXT 15442 7 <readmeinstall") {
     fs::create_directory(Src());
-    WriteBytes(Src() + "/" + kArchiveNames[0], "README.TXT 15960 6 INSTALL.TXT 15442 7 <readmeinstall");
+    WriteBytes(Src() + "/" + kArchiveNames[0], documents);
     WriteBytes(Src() + "/" + kArchiveNames[1], "STDIO.H 16235 5 <stdio");
     std::string image = withMarker ? ImageWithMarker() : std::string("no field here");
     WriteBytes(Src() + "/" + kArchiveNames[2], "VXR4.EXE 16235 " + std::to_string(image.size()) + " <" + image);
@@ -232,6 +233,29 @@ TEST_F(InstallTest, CompleteInstallExtractsAndRecords) {
   EXPECT_EQ(std::string(gWorkspace.listText, gWorkspace.listLength), line);
   EXPECT_EQ(gWorkspace.records[0].startOffset, 0u);
   EXPECT_EQ(gWorkspace.records[0].endOffset, line.size());
+}
+
+// DATE 0 (month 0, day 0) names no day: the file keeps the time it was
+// written at, and the inspection finds it modified.
+TEST_F(InstallTest, EntryWithoutARealDateStaysUnstampedAndInspectsModified) {
+  PrepareProduct(true, "README.TXT 15960 6 ZERO.TXT 0 4 <readmezero");
+  UseCopyingExtractor();
+  time_t before = time(nullptr);
+  ASSERT_EQ(PrepareInstall(), kPrepared);
+  ASSERT_EQ(CompleteInstall(), 0);
+  struct tm stamp = LocalStamp(target_ + "/ZERO.TXT");
+  EXPECT_GE(mktime(&stamp), before - 2) << "stamped " << stamp.tm_year + 1900 << "-" << stamp.tm_mon + 1;
+  ASSERT_EQ(SaveInstallList(), 0);
+
+  ResetWorkspace();  // a later run inspects it
+  ASSERT_TRUE(RunStartUp());
+  ScanRecord(gWorkspace.currentRecord);
+  const Workspace& w = gWorkspace;
+  ASSERT_EQ(w.entryCount, 4u);
+  const int32_t expected[] = {Unchanged, Modified, Unchanged, Unchanged};
+  for (uint32_t i = 0; i < w.entryCount; ++i) EXPECT_EQ(w.entries[i].status, expected[i]) << w.entries[i].name;
+  EXPECT_EQ(w.modifiedCount, 1u);
+  EXPECT_EQ(w.missingCount, 0u);
 }
 
 // Only what this run's extractor left in TMP, and only when it succeeded, is

@@ -3,7 +3,8 @@
 #   begin_test ARTIFACT_DIR   make the artifact folder and a scratch folder
 #                             $work, both cleaned up (with Xvfb) at exit
 #   xvfb_start WxH            start Xvfb on a free display (no reset when the
-#                             last client leaves); sets DISPLAY
+#                             last client leaves); sets DISPLAY and unsets
+#                             FLTK_SCALING_FACTOR (scale 1)
 #   xvfb_stop                 stop it (and whatever the script started with bg_start)
 #   bg_start OUT CMD...       run CMD in the background, output into OUT
 #   wait_window TITLE [SECS]  print the id of the window titled exactly TITLE
@@ -42,6 +43,8 @@ fail() {
 # would take over a display that counts up from 0.
 xvfb_start() {
   local size=$1 fifo number attempt
+  # A new server has no Xft.dpi: windows open at scale 1 unless a test sets one.
+  unset FLTK_SCALING_FACTOR
   fifo=$(mktemp -u) && mkfifo "$fifo" || fail "no fifo"
   for attempt in 1 2 3 4 5 6 7 8; do
     number=$((100 + RANDOM % 900))
