@@ -1,0 +1,14 @@
+// What only the in-memory backend can be told: the marks a test sets to play
+// another user, which the POSIX backend reads from the disk and the Win32
+// backend from a file's owner.
+#pragma once
+
+enum MemoryMark {
+  kMemoryOtherUsers,    // the name becomes another user's
+  kMemoryOpenToOthers,  // the folder may be written by others and is not sticky
+  kMemorySpecial,       // a new name that is neither file nor folder: a link or a pipe
+};
+
+// 0, or -1 when there is no such name (kMemorySpecial: when there already is
+// one, or its folder is missing).
+int MemorySetMark(const char* path, MemoryMark mark);
