@@ -28,6 +28,7 @@ struct Node {
   bool otherUsers = false;   // another user's
   bool openToOthers = false; // others may write it, and it is not sticky
   bool special = false;      // a link, pipe or device: neither file nor folder
+  bool link = false;         // a special name that is a link
   unsigned long serial = NextSerial();  // tells a folder from a later one of its name
 
   static unsigned long NextSerial() {
@@ -349,7 +350,7 @@ int BackendDeleteIn(BackendFolder* folder, const char* name) {
   std::string normal = InFolder(folder, name);
   Node* node = Find(normal);
   if (node == nullptr) return kPlatNothingToDelete;
-  if (node->folder) return kPlatNotDeleted;
+  if (node->folder || (node->special && !node->link)) return kPlatNotDeleted;
   Names().erase(normal);
   return kPlatDeleted;
 }
@@ -359,10 +360,11 @@ int BackendRunAndWaitIn(BackendFolder*, const char*) { return -1; }
 int MemorySetMark(const char* path, MemoryMark mark) {
   std::string normal = Normal(path);
   Node* node = Find(normal);
-  if (mark == kMemorySpecial) {
+  if (mark == kMemoryLink || mark == kMemoryPipe) {
     if (node != nullptr || !ParentIsFolder(normal)) return -1;
     Node special{false, std::make_shared<std::string>(), time(nullptr)};
     special.special = true;
+    special.link = mark == kMemoryLink;
     Names()[normal] = special;
     return 0;
   }

@@ -6,9 +6,10 @@
 enum MemoryMark {
   kMemoryOtherUsers,    // the name becomes another user's
   kMemoryOpenToOthers,  // the folder may be written by others and is not sticky
-  kMemorySpecial,       // a new name that is neither file nor folder: a link or a pipe
+  kMemoryLink,          // a new name that is a link (never followed here)
+  kMemoryPipe,          // a new name that is a pipe
 };
 
-// 0, or -1 when there is no such name (kMemorySpecial: when there already is
-// one, or its folder is missing).
+// 0, or -1 when there is no such name (a new name: when there already is one,
+// or its folder is missing).
 int MemorySetMark(const char* path, MemoryMark mark);
