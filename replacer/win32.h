@@ -45,8 +45,10 @@ LPSTR GetCommandLineA();
 // `p` itself at the end of the text.
 LPSTR CharNextA(LPCSTR p);
 
-// Copies `existing` over `newFile`, keeping the permission bits and the
-// modification time. Fails on an unreadable source or an unwritable target
+// Copies `existing` over `newFile` with the source's modification time. An
+// existing target keeps its permission bits, owner and group; a new one gets
+// the source's bits less the umask, setuid, setgid and write for group and
+// others. Fails on an unreadable source or an unwritable target
 // (also a running program or a missing folder). The target is replaced by
 // renaming a complete copy over it, never written in place.
 BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists);

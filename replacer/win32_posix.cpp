@@ -67,12 +67,44 @@ static bool CopyBytes(int from, int to) {
   }
 }
 
-// Writes the whole source into the open file `to` and gives it the source's
-// permission bits and times.
-static bool FillCopy(int from, const struct stat& source, int to) {
+// The rights the copy is given. Over an existing target: the target's own
+// bits, owner and group, so a source of any mode cannot make the target
+// setuid or writable by others. A new target: the source's bits less the
+// umask, setuid, setgid and write for group and others.
+struct CopyRights {
+  bool replacing;
+  struct stat target;
+  mode_t mode;
+};
+
+static CopyRights RightsFor(const struct stat& source, LPCSTR target) {
+  CopyRights rights{};
+  rights.replacing = stat(target, &rights.target) == 0 && S_ISREG(rights.target.st_mode);
+  if (rights.replacing) {
+    rights.mode = rights.target.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    rights.mode = source.st_mode & 0777 & ~mask & ~(mode_t)(S_IWGRP | S_IWOTH);
+  }
+  return rights;
+}
+
+// The owner and group as far as the user may set them (else the group alone,
+// else the copy stays the user's); the mode after them, since a change of
+// owner clears setuid and setgid.
+static bool ApplyRights(int to, const CopyRights& rights) {
+  if (rights.replacing && fchown(to, rights.target.st_uid, rights.target.st_gid) != 0) {
+    fchown(to, (uid_t)-1, rights.target.st_gid);
+  }
+  return fchmod(to, rights.mode) == 0;
+}
+
+// Writes the whole source into the open file `to` and gives it the rights
+// above and the source's times.
+static bool FillCopy(int from, const struct stat& source, const CopyRights& rights, int to) {
   const struct timespec times[2] = {source.st_atim, source.st_mtim};
-  return CopyBytes(from, to) && fchmod(to, source.st_mode & 07777) == 0 &&
-         futimens(to, times) == 0 && fsync(to) == 0;
+  return CopyBytes(from, to) && ApplyRights(to, rights) && futimens(to, times) == 0 && fsync(to) == 0;
 }
 
 // A running program refuses to be opened for writing ("text file busy"), as a
@@ -107,13 +139,14 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists) {
     return FALSE;
   }
 
+  const CopyRights rights = RightsFor(source, newFile);
   std::string temporary = std::string(newFile) + ".XXXXXX";
   const int to = mkostemp(&temporary[0], O_CLOEXEC);
   if (to < 0) {
     close(from);
     return FALSE;
   }
-  bool copied = FillCopy(from, source, to);
+  bool copied = FillCopy(from, source, rights, to);
   copied = close(to) == 0 && copied;
   close(from);
   if (copied && rename(temporary.c_str(), newFile) == 0) return TRUE;

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "platform.h"
+#include "platform_backend.h"
 
 namespace {
 
@@ -70,6 +70,8 @@ const char* PlatPrivateTempFolder() {
   if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
     return nullptr;
   }
+  // Under a folder another user may change, it could be swapped at any time.
+  if (BackendOpenToOthers(folder.c_str())) return nullptr;
   // Programs started later, the extractor among them, find it as TEMP and TMP.
   setenv("TEMP", folder.c_str(), 0);
   setenv("TMP", folder.c_str(), 0);

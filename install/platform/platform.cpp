@@ -29,11 +29,15 @@ namespace {
 
 long gCalls[kOpKinds];
 long gFailAt[kOpKinds];
+long gActAt[kOpKinds];
+void (*gAct[kOpKinds])();
 int gOpenStreams;
 
-// Counts the call and tells whether the test seam wants it to fail.
+// Counts the call, runs what the test seam put before it, and tells whether
+// the seam wants it to fail.
 bool InjectedFault(PlatOp op) {
   ++gCalls[op];
+  if (gAct[op] != nullptr && gCalls[op] == gActAt[op]) gAct[op]();
   return gFailAt[op] != 0 && gCalls[op] == gFailAt[op];
 }
 
@@ -163,6 +167,57 @@ void PlatFindClose(PlatFind* find) {
 
 int PlatRunAndWait(const char* program) { return BackendRunAndWait(program); }
 
+struct PlatFolder {
+  BackendFolder* folder;
+};
+
+PlatFolder* PlatOpenFolder(const char* path, unsigned flags) {
+  if (InjectedFault(kOpOpen)) return nullptr;
+  BackendFolder* folder = BackendOpenFolder(path, flags);
+  if (folder == nullptr) return nullptr;
+  ++gOpenStreams;
+  return new PlatFolder{folder};
+}
+
+void PlatCloseFolder(PlatFolder* folder) {
+  BackendCloseFolder(folder->folder);
+  --gOpenStreams;
+  delete folder;
+}
+
+bool PlatOpenToOthers(const char* path) { return BackendOpenToOthers(path); }
+
+namespace {
+
+// Only a plain name is looked up in a held folder.
+bool PlainName(const char* name) {
+  return name[0] != '\0' && strcmp(name, ".") != 0 && strcmp(name, "..") != 0 && strpbrk(name, "\\/:") == nullptr;
+}
+
+}  // namespace
+
+PlatFile* PlatCreateIn(PlatFolder* folder, const char* name, unsigned flags) {
+  if (InjectedFault(kOpOpen) || !PlainName(name)) return nullptr;
+  return Wrap(BackendCreateIn(folder->folder, name, flags));
+}
+
+int PlatStatIn(PlatFolder* folder, const char* name, PlatFileInfo* info) {
+  *info = PlatFileInfo{};
+  if (PlainName(name) && BackendStatIn(folder->folder, name, info) == 0) return 0;
+  *info = PlatFileInfo{};
+  return -1;
+}
+
+int PlatDeleteIn(PlatFolder* folder, const char* name) {
+  if (InjectedFault(kOpDelete)) return kPlatNotDeleted;
+  if (!PlainName(name)) return kPlatNothingToDelete;
+  return BackendDeleteIn(folder->folder, name);
+}
+
+int PlatRunAndWaitIn(PlatFolder* folder, const char* name) {
+  return PlainName(name) ? BackendRunAndWaitIn(folder->folder, name) : -1;
+}
+
 void* PlatAllocZeroed(size_t size) {
   if (InjectedFault(kOpAlloc)) return nullptr;
   return calloc(1, size);
@@ -170,12 +225,19 @@ void* PlatAllocZeroed(size_t size) {
 
 void PlatFailNth(PlatOp op, long n) { gFailAt[op] = n > 0 ? gCalls[op] + n : 0; }
 
+void PlatBeforeNth(PlatOp op, long n, void (*act)()) {
+  gActAt[op] = n > 0 ? gCalls[op] + n : 0;
+  gAct[op] = n > 0 ? act : nullptr;
+}
+
 long PlatCalls(PlatOp op) { return gCalls[op]; }
 
 void PlatResetFaults() {
   for (int op = 0; op < kOpKinds; ++op) {
     gCalls[op] = 0;
     gFailAt[op] = 0;
+    gActAt[op] = 0;
+    gAct[op] = nullptr;
   }
 }
 

@@ -53,8 +53,9 @@ enum : unsigned {
   // PlatClose puts the data on the disk first. POSIX: fsync. Windows:
   // FlushFileBuffers; PlatRename also writes through.
   kPlatSync = 8,
-  // PlatOpenRead only. POSIX: refuse a file that is not the user's own, or that
-  // group or others may write (TEMP and TMP may be shared). Windows: no effect.
+  // PlatOpenRead only. Refuse a file that is not the user's own (TEMP and TMP
+  // may be shared). POSIX: its owner, and no write for group or others.
+  // Windows: its owner is the user's SID (or the token's default owner).
   kPlatOwnFile = 16,
 };
 
@@ -159,19 +160,57 @@ int PlatRunAndWait(const char* program);
 // Zero-filled memory, or null.
 void* PlatAllocZeroed(size_t size);
 
+// ---- Folders held by handle, where other users may be at work ----
+// A folder is opened once and held; each name given with it is looked up in
+// that folder itself, whatever is renamed or replaced along its path later.
+// A name is a plain name, without separators; no link is ever followed at it.
+struct PlatFolder;
+
+// Flag for PlatOpenFolder. POSIX: refuse the folder when it, or a folder above
+// it (on its path, or reached by ".." from the handle), belongs to a user
+// other than the user and root, or may be written by group or others without
+// being sticky: the rule ssh and sudo apply. Windows: no effect.
+enum : unsigned { kPlatUnshared = 32 };
+
+// Opens an existing folder. With kPlatNoFollow its last name must not be a
+// link (Windows: no reparse point at all). Null when refused or not a folder.
+// Windows holds it without delete sharing, so it cannot be renamed meanwhile.
+PlatFolder* PlatOpenFolder(const char* path, unsigned flags);
+void PlatCloseFolder(PlatFolder* folder);
+// Whether the existing folder at `path` would be refused by kPlatUnshared.
+bool PlatOpenToOthers(const char* path);
+
+// Creates `name` for writing: exclusively, never through a link, without
+// blocking on a pipe. kPlatOwnerOnly and kPlatSync as for PlatOpenWrite.
+PlatFile* PlatCreateIn(PlatFolder* folder, const char* name, unsigned flags);
+// What `name` is, the link itself when it is one: a link, pipe, device or
+// Windows reparse point is kKindOther and is never opened.
+int PlatStatIn(PlatFolder* folder, const char* name, PlatFileInfo* info);
+// Deletes `name` when it is a regular file or a link (the link itself);
+// anything else is kPlatNotDeleted. Results as for PlatDelete.
+int PlatDeleteIn(PlatFolder* folder, const char* name);
+// Runs the program `name` of the folder, a regular file of the user's own
+// that group and others may not write, from the handle that opened it
+// (POSIX: fexecve; Windows: held without write or delete sharing until the
+// process has started), with no arguments, and waits. As PlatRunAndWait.
+int PlatRunAndWaitIn(PlatFolder* folder, const char* name);
+
 // ---- Test seam: make the Nth call of one kind fail, count what is open. ----
 enum PlatOp {
-  kOpOpen,     // PlatOpenRead, PlatOpenWrite
+  kOpOpen,     // PlatOpenRead, PlatOpenWrite, PlatOpenFolder, PlatCreateIn
   kOpWrite,    // PlatWrite
   kOpClose,    // PlatClose
   kOpRename,   // PlatRename
-  kOpDelete,   // PlatDelete, PlatRemoveDir
+  kOpDelete,   // PlatDelete, PlatRemoveDir, PlatDeleteIn
   kOpMakeDir,  // PlatMakeDir
   kOpAlloc,    // PlatAllocZeroed
   kOpKinds
 };
 // The nth call of that kind counted from now (1 = the next) fails; 0 disarms it.
 void PlatFailNth(PlatOp op, long n);
+// `act` runs just before the nth call of that kind counted from now, which
+// then goes ahead: a test plays another user at an exact moment. Null disarms.
+void PlatBeforeNth(PlatOp op, long n, void (*act)());
 long PlatCalls(PlatOp op);  // calls of that kind since the last reset
 void PlatResetFaults();     // disarms every fault and zeroes the call counts
 int PlatOpenStreams();      // streams, listings and mappings currently open

@@ -8,7 +8,8 @@
 
 #include "platform.h"
 
-struct BackendFile;  // a backend's own stream
+struct BackendFile;    // a backend's own stream
+struct BackendFolder;  // a backend's own held folder
 
 BackendFile* BackendOpenRead(const char* path, unsigned flags);
 BackendFile* BackendOpenWrite(const char* path, unsigned flags);
@@ -31,6 +32,14 @@ PlatFind* BackendFindFirst(const char* pattern, unsigned attributeMask, PlatFind
 int BackendFindNext(PlatFind* find, PlatFindData* out);
 void BackendFindClose(PlatFind* find);
 int BackendRunAndWait(const char* program);
+
+BackendFolder* BackendOpenFolder(const char* path, unsigned flags);
+void BackendCloseFolder(BackendFolder* folder);
+bool BackendOpenToOthers(const char* path);
+BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned flags);
+int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info);
+int BackendDeleteIn(BackendFolder* folder, const char* name);
+int BackendRunAndWaitIn(BackendFolder* folder, const char* name);
 
 // ---- Shared helpers ----
 

@@ -1,7 +1,8 @@
 // In-memory backend of the platform layer: a file system of folders and files
-// that lives in this process, starting with the folders "/" and "/tmp". It has
-// no links, no other users (every file is one's own and writable) and no programs:
-// PlatRunAndWait starts nothing. The home folder is "/home".
+// that lives in this process, starting with the folders "/" and "/tmp". Every
+// name is the user's own and writable, and is a file or a folder, until a test
+// marks it otherwise (platform_memory.h); no link is ever followed. It has no
+// programs: PlatRunAndWait starts nothing. The home folder is "/home".
 // Paths are taken as POSIX paths after backslashes become '/'; a relative path
 // is taken from "/". For tests and fuzz targets, where it keeps runs fast and
 // apart from the machine's disk.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform_backend.h"
+#include "platform_memory.h"
 
 namespace {
 
@@ -22,6 +24,17 @@ struct Node {
   bool folder;
   std::shared_ptr<std::string> bytes;  // files; shared with open streams and mappings
   time_t modified;
+  // What tests set with the marks of platform_memory.h.
+  bool otherUsers = false;   // another user's
+  bool openToOthers = false; // others may write it, and it is not sticky
+  bool special = false;      // a link, pipe or device: neither file nor folder
+  bool link = false;         // a special name that is a link
+  unsigned long serial = NextSerial();  // tells a folder from a later one of its name
+
+  static unsigned long NextSerial() {
+    static unsigned long serial = 0;
+    return ++serial;
+  }
 };
 
 // Every name, by its normalised path ("/" and "/a/b").
@@ -104,17 +117,18 @@ Node* NodeOf(BackendFile* file) {
 
 }  // namespace
 
-BackendFile* BackendOpenRead(const char* path, unsigned) {
+BackendFile* BackendOpenRead(const char* path, unsigned flags) {
   std::string normal = Normal(path);
   Node* node = Find(normal);
-  if (node == nullptr || node->folder) return nullptr;
+  if (node == nullptr || node->folder || node->special) return nullptr;
+  if ((flags & kPlatOwnFile) && node->otherUsers) return nullptr;
   return new BackendFile{node->bytes, normal, 0};
 }
 
 BackendFile* BackendOpenWrite(const char* path, unsigned flags) {
   std::string normal = Normal(path);
   Node* node = Find(normal);
-  if (node != nullptr && (node->folder || (flags & kPlatExclusive))) return nullptr;
+  if (node != nullptr && (node->folder || node->special || (flags & kPlatExclusive))) return nullptr;
   if (node == nullptr && !ParentIsFolder(normal)) return nullptr;
   if (node == nullptr) node = &(Names()[normal] = Node{false, nullptr, 0});
   node->bytes = std::make_shared<std::string>();
@@ -165,9 +179,9 @@ int BackendSetDosDateTime(BackendFile* file, uint16_t date, uint16_t time) {
 int BackendStat(const char* path, PlatFileInfo* info) {
   Node* node = Find(Normal(path));
   if (node == nullptr) return -1;
-  info->kind = node->folder ? kKindFolder : kKindFile;
-  info->readable = !node->folder;
-  info->length = node->folder ? 0 : (int64_t)node->bytes->size();
+  info->kind = node->folder ? kKindFolder : node->special ? kKindOther : kKindFile;
+  info->readable = info->kind == kKindFile;
+  info->length = info->kind == kKindFile ? (int64_t)node->bytes->size() : 0;
   DosDateTimeOf(node->modified, &info->date, &info->time);
   return 0;
 }
@@ -202,7 +216,7 @@ int BackendRename(const char* from, const char* to) {
   Node* node = Find(source);
   Node* replaced = Find(target);
   // Files only: a folder keeps its name here.
-  if (node == nullptr || node->folder || (replaced != nullptr && replaced->folder)) return -1;
+  if (node == nullptr || node->folder || node->special || (replaced != nullptr && replaced->folder)) return -1;
   if (replaced == nullptr && !ParentIsFolder(target)) return -1;
   if (source == target) return 0;
   Node moved = *node;
@@ -213,7 +227,7 @@ int BackendRename(const char* from, const char* to) {
 
 const unsigned char* BackendMapRead(const char* path, size_t* size) {
   Node* node = Find(Normal(path));
-  if (node == nullptr || node->folder) return nullptr;
+  if (node == nullptr || node->folder || node->special) return nullptr;
   const unsigned char* data = reinterpret_cast<const unsigned char*>(node->bytes->data());
   Mappings()[data] = node->bytes;
   *size = node->bytes->size();
@@ -277,4 +291,85 @@ const char* PlatPrivateTempFolder() {
     else if (!node->folder) return nullptr;
   }
   return kFolders[3];
+}
+
+// ---- Folders held by handle ----
+
+// A held folder is its name and serial: once the folder is gone, a new one of
+// the same name is not it.
+struct BackendFolder {
+  std::string normal;
+  unsigned long serial;
+};
+
+namespace {
+
+Node* HeldNode(const BackendFolder* folder) {
+  Node* node = Find(folder->normal);
+  return node != nullptr && node->folder && node->serial == folder->serial ? node : nullptr;
+}
+
+std::string InFolder(const BackendFolder* folder, const char* name) {
+  return folder->normal == "/" ? "/" + std::string(name) : folder->normal + "/" + name;
+}
+
+bool SharedFolder(const Node& node) { return node.otherUsers || node.openToOthers; }
+
+}  // namespace
+
+bool BackendOpenToOthers(const char* path) {
+  for (std::string folder = Normal(path);; folder = Parent(folder)) {
+    Node* node = Find(folder);
+    if (node != nullptr && node->folder && SharedFolder(*node)) return true;
+    if (folder == "/") return false;
+  }
+}
+
+BackendFolder* BackendOpenFolder(const char* path, unsigned flags) {
+  std::string normal = Normal(path);
+  Node* node = Find(normal);
+  if (node == nullptr || !node->folder) return nullptr;
+  if ((flags & kPlatUnshared) && BackendOpenToOthers(path)) return nullptr;
+  return new BackendFolder{normal, node->serial};
+}
+
+void BackendCloseFolder(BackendFolder* folder) { delete folder; }
+
+BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned flags) {
+  if (HeldNode(folder) == nullptr) return nullptr;
+  return BackendOpenWrite(InFolder(folder, name).c_str(), flags | kPlatExclusive);
+}
+
+int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info) {
+  if (HeldNode(folder) == nullptr) return -1;
+  return BackendStat(InFolder(folder, name).c_str(), info);
+}
+
+int BackendDeleteIn(BackendFolder* folder, const char* name) {
+  if (HeldNode(folder) == nullptr) return kPlatNotDeleted;
+  std::string normal = InFolder(folder, name);
+  Node* node = Find(normal);
+  if (node == nullptr) return kPlatNothingToDelete;
+  if (node->folder || (node->special && !node->link)) return kPlatNotDeleted;
+  Names().erase(normal);
+  return kPlatDeleted;
+}
+
+int BackendRunAndWaitIn(BackendFolder*, const char*) { return -1; }
+
+int MemorySetMark(const char* path, MemoryMark mark) {
+  std::string normal = Normal(path);
+  Node* node = Find(normal);
+  if (mark == kMemoryLink || mark == kMemoryPipe) {
+    if (node != nullptr || !ParentIsFolder(normal)) return -1;
+    Node special{false, std::make_shared<std::string>(), time(nullptr)};
+    special.special = true;
+    special.link = mark == kMemoryLink;
+    Names()[normal] = special;
+    return 0;
+  }
+  if (node == nullptr) return -1;
+  if (mark == kMemoryOtherUsers) node->otherUsers = true;
+  if (mark == kMemoryOpenToOthers) node->openToOthers = true;
+  return 0;
 }

@@ -260,3 +260,144 @@ int BackendRunAndWait(const char* program) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// ---- Folders held by handle ----
+
+struct BackendFolder {
+  int fd;
+};
+
+namespace {
+
+// Whether users other than the user and root may change what the folder holds:
+// its owner may, and so may anyone allowed to write it, unless it is sticky.
+bool FolderOpenToOthers(const struct stat& info) {
+  if (info.st_uid != geteuid() && info.st_uid != 0) return true;
+  return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
+}
+
+// Each folder the path names on its way, links followed as an open follows them.
+bool PathOpenToOthers(const std::string& native) {
+  for (size_t cut = native.find('/', 1); cut != std::string::npos; cut = native.find('/', cut + 1)) {
+    struct stat info;
+    if (stat(native.substr(0, cut).c_str(), &info) == 0 && S_ISDIR(info.st_mode) && FolderOpenToOthers(info)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The folder held and every folder above it as the system reaches them by
+// "..", up to the root: where it really is, whatever its path said.
+bool HeldOpenToOthers(int fd) {
+  int current = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  struct stat here;
+  if (current < 0 || fstat(current, &here) != 0) {
+    if (current >= 0) close(current);
+    return true;
+  }
+  for (;;) {
+    if (FolderOpenToOthers(here)) break;
+    int parent = openat(current, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat above;
+    if (parent < 0 || fstat(parent, &above) != 0) {
+      if (parent >= 0) close(parent);
+      break;
+    }
+    close(current);
+    current = parent;
+    if (above.st_dev == here.st_dev && above.st_ino == here.st_ino) {
+      close(current);
+      return false;  // the root is its own parent
+    }
+    here = above;
+  }
+  close(current);
+  return true;
+}
+
+}  // namespace
+
+BackendFolder* BackendOpenFolder(const char* path, unsigned flags) {
+  std::string native = Native(path);
+  int oflags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | ((flags & kPlatNoFollow) ? O_NOFOLLOW : 0);
+  int fd = open(native.c_str(), oflags);
+  if (fd < 0) return nullptr;
+  if ((flags & kPlatUnshared) && (PathOpenToOthers(native) || HeldOpenToOthers(fd))) {
+    close(fd);
+    return nullptr;
+  }
+  return new BackendFolder{fd};
+}
+
+void BackendCloseFolder(BackendFolder* folder) {
+  close(folder->fd);
+  delete folder;
+}
+
+bool BackendOpenToOthers(const char* path) {
+  std::string native = Native(path);
+  int fd = open(native.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool shared = PathOpenToOthers(native) || HeldOpenToOthers(fd);
+  close(fd);
+  return shared;
+}
+
+BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned flags) {
+  int mode = (flags & kPlatOwnerOnly) ? 0600 : 0666;
+  if (EndsWithExe(name)) mode |= (flags & kPlatOwnerOnly) ? 0100 : 0111;
+  int oflags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = openat(folder->fd, name, oflags, mode);
+  if (fd < 0) return nullptr;
+  return new BackendFile{fd, flags};
+}
+
+int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info) {
+  struct stat status;
+  if (fstatat(folder->fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  if (S_ISREG(status.st_mode)) {
+    info->kind = kKindFile;
+    info->readable = MayRead(status);
+    info->length = status.st_size;
+  } else {
+    info->kind = S_ISDIR(status.st_mode) ? kKindFolder : kKindOther;
+  }
+  DosDateTimeOf(status.st_mtime, &info->date, &info->time);
+  return 0;
+}
+
+int BackendDeleteIn(BackendFolder* folder, const char* name) {
+  struct stat status;
+  if (fstatat(folder->fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? kPlatNothingToDelete : kPlatNotDeleted;
+  }
+  if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) return kPlatNotDeleted;
+  if (unlinkat(folder->fd, name, 0) == 0) return kPlatDeleted;
+  return errno == ENOENT ? kPlatNothingToDelete : kPlatNotDeleted;
+}
+
+int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
+  // Left open across the start: a script's interpreter reads it as /dev/fd/N.
+  int fd = openat(folder->fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !IsOwnFile(info)) {
+    close(fd);
+    return -1;
+  }
+  std::string program(name);
+  char* argv[] = {&program[0], nullptr};
+  pid_t child = fork();
+  if (child == 0) {
+    fexecve(fd, argv, environ);
+    _exit(127);
+  }
+  close(fd);
+  if (child < 0) return -1;
+  int status;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "owner_check_win32.h"
 #include "owner_only_win32.h"
 #include "platform_backend.h"
 
@@ -71,7 +72,8 @@ BackendFile* BackendOpenRead(const char* path, unsigned flags) {
   // no-follow no link either.
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+      ((flags & kPlatOwnFile) && !FileOwnedByUser(handle))) {
     CloseHandle(handle);
     return nullptr;
   }
@@ -257,6 +259,118 @@ int BackendRunAndWait(const char* program) {
                       &process)) {
     return -1;
   }
+  DWORD code = 0;
+  bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+               GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return ended ? (int)code : -1;
+}
+
+// ---- Folders held by handle ----
+
+// Windows has no lookup relative to a handle for 8-bit names; the folder is
+// held without delete sharing instead, so its name cannot be moved away or
+// replaced while held, and each name in it is joined to that name.
+struct BackendFolder {
+  HANDLE handle;
+  std::string path;
+};
+
+namespace {
+
+constexpr DWORD kNoFollow = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
+
+std::string InFolder(const BackendFolder* folder, const char* name) {
+  std::string path = folder->path;
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  return path + name;
+}
+
+}  // namespace
+
+BackendFolder* BackendOpenFolder(const char* path, unsigned flags) {
+  DWORD how = FILE_FLAG_BACKUP_SEMANTICS | ((flags & kPlatNoFollow) ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  HANDLE handle = CreateFileA(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, how, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      ((flags & kPlatNoFollow) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  return new BackendFolder{handle, path};
+}
+
+void BackendCloseFolder(BackendFolder* folder) {
+  CloseHandle(folder->handle);
+  delete folder;
+}
+
+bool BackendOpenToOthers(const char*) { return false; }
+
+BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned flags) {
+  return BackendOpenWrite(InFolder(folder, name).c_str(), flags | kPlatExclusive | kPlatNoFollow);
+}
+
+int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info) {
+  WIN32_FILE_ATTRIBUTE_DATA data;  // a reparse point's own attributes: nothing followed
+  if (!GetFileAttributesExA(InFolder(folder, name).c_str(), GetFileExInfoStandard, &data)) return -1;
+  DWORD attributes = data.dwFileAttributes;
+  if (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) {
+    info->kind = kKindOther;
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    info->kind = kKindFolder;
+  } else {
+    info->kind = kKindFile;
+    info->readable = true;
+    info->length = ((int64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+  }
+  LocalDosDateTime(data.ftLastWriteTime, &info->date, &info->time);
+  return 0;
+}
+
+// A junction or link goes itself; a real folder or a device stays.
+int BackendDeleteIn(BackendFolder* folder, const char* name) {
+  std::string path = InFolder(folder, name);
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kPlatNothingToDelete : kPlatNotDeleted;
+  }
+  bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (attributes & FILE_ATTRIBUTE_DEVICE) return kPlatNotDeleted;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (!link) return kPlatNotDeleted;
+    return RemoveDirectoryA(path.c_str()) ? kPlatDeleted : kPlatNotDeleted;
+  }
+  return DeleteFileA(path.c_str()) ? kPlatDeleted : kPlatNotDeleted;
+}
+
+// The program is held open, without write or delete sharing, until its
+// process has started: nobody can change or replace it in between.
+int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
+  std::string path = InFolder(folder, name);
+  HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (held == INVALID_HANDLE_VALUE) return -1;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool own = GetFileType(held) == FILE_TYPE_DISK && GetFileInformationByHandle(held, &info) &&
+             (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+             FileOwnedByUser(held);
+  if (!own) {
+    CloseHandle(held);
+    return -1;
+  }
+  std::string commandLine(path);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process;
+  BOOL started = CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                &startup, &process);
+  CloseHandle(held);
+  if (!started) return -1;
   DWORD code = 0;
   bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
                GetExitCodeProcess(process.hProcess, &code);

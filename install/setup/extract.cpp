@@ -53,10 +53,15 @@ bool NeedsFolderMarker(const char* path) {
   return n >= 8 && memcmp(path + n - 4, ".EXE", 4) == 0 && path[n - 8] == 'V' && path[n - 7] == 'X';
 }
 
-// Creates, writes, stamps and closes one file; false unless all of it is on disk.
-bool WriteStampedFile(const char* path, const unsigned char* data, uint32_t size, uint64_t date) {
-  DeleteIfExists(path);
-  PlatFile* file = PlatOpenWrite(path);
+// Creates, writes, stamps and closes one file in the held target folder;
+// false unless all of it is on disk. What the name holds goes first, when it
+// is a file or a link; a pipe, a device or a folder stays and the creation
+// fails.
+bool WriteStampedFile(PlatFolder* target, const char* name, const unsigned char* data, uint32_t size,
+                      uint64_t date) {
+  if (target == nullptr) return false;
+  PlatDeleteIn(target, name);
+  PlatFile* file = PlatCreateIn(target, name, 0);
   if (file == nullptr) return false;
   bool written = PlatWrite(file, data, size) == 0;
   uint16_t oldDate, time;
@@ -66,10 +71,11 @@ bool WriteStampedFile(const char* path, const unsigned char* data, uint32_t size
 }
 
 // Writes every file the header lists; gives 0, a code to add, or a marker code.
-int32_t ExtractEntries(PlatFile* archive, char* header, uint32_t length) {
+int32_t ExtractEntries(PlatFile* archive, PlatFolder* target, char* header, uint32_t length) {
   Workspace& w = gWorkspace;
   uint32_t p = 0;
   while (p < length) {
+    uint32_t p0 = p;
     uint32_t q = TokenEnd(header, p, length);
     if (q == p || q == length) return kHeaderMalformed;
     char path[kPathSize];
@@ -88,17 +94,26 @@ int32_t ExtractEntries(PlatFile* archive, char* header, uint32_t length) {
       int patched = PatchFolderMarker(w.fileData, size, w.targetFolder);
       if (patched != kMarkerPatched) return kMarkerFailed + patched;
     }
-    if (!WriteStampedFile(path, w.fileData, size, date)) return kFileNotCreated;
+    char name[kPathSize];  // fits: it fitted in the joined path
+    memcpy(name, header + p0, q - p0);
+    name[q - p0] = '\0';
+    if (!WriteStampedFile(target, name, w.fileData, size, date)) return kFileNotCreated;
   }
   return p == length ? 0 : kHeaderMalformed;
 }
 
+// The target folder is opened once for the archive and every file is made
+// through that handle: a folder or file swapped for a link by another user
+// is never written through.
 int32_t ExtractOpenArchive(PlatFile* archive, uint32_t index) {
   if (index >= kArchiveCount) return kArchiveBadIndex;
   char* header = gWorkspace.headerText[index];
   uint32_t length;
   if (!ReadHeader(archive, header, &length)) return kHeaderUnended;
-  return ExtractEntries(archive, header, length);
+  PlatFolder* target = PlatOpenFolder(gWorkspace.targetFolder, kPlatNoFollow | kPlatUnshared);
+  int32_t code = ExtractEntries(archive, target, header, length);
+  if (target != nullptr) PlatCloseFolder(target);
+  return code;
 }
 
 }  // namespace

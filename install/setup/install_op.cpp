@@ -94,24 +94,58 @@ int CheckFolderEmpty(const char* folder) {
   return result;
 }
 
-// Writes the payload's program; a file already of that name, or a link,
-// makes the exclusive creation fail rather than be written through.
-int WriteExtractor() {
+// Writes the payload's program into the held TEMP folder; a file already of
+// that name, or a link, makes the exclusive creation fail rather than be
+// written through.
+int WriteExtractor(PlatFolder* temp) {
   Workspace& w = gWorkspace;
   if (JoinPath(w.pathBuffer, kPathBufferSize, kExtractorName, w.tempFolder) == nullptr) {
     return kExtractorNotWritten;
   }
   w.extractorPath = w.pathBuffer;
-  DeleteIfExists(w.extractorPath);
-  PlatFile* file = PlatOpenWrite(w.extractorPath, kPlatExclusive | kPlatNoFollow | kPlatOwnerOnly);
+  PlatDeleteIn(temp, kExtractorName);
+  PlatFile* file = PlatCreateIn(temp, kExtractorName, kPlatOwnerOnly);
   if (file == nullptr) return kExtractorNotWritten;
   bool written = ForEachProgramChunk([file](const unsigned char* chunk, uint32_t length) {
     return PlatWrite(file, chunk, length) == 0;
   });
   if (PlatClose(file) != 0 || !written) {
-    PlatDelete(w.extractorPath);  // a damaged program is never left to run
+    PlatDeleteIn(temp, kExtractorName);  // a damaged program is never left to run
     return kExtractorNotWritten;
   }
+  return kPrepared;
+}
+
+// Writes the extractor and runs it from the same held TEMP folder, so that
+// nothing renamed into TEMP meanwhile is ever started.
+int WriteAndRunExtractor() {
+  PlatFolder* temp = PlatOpenFolder(gWorkspace.tempFolder, kPlatUnshared);
+  if (temp == nullptr) return kExtractorNotWritten;
+  int result = WriteExtractor(temp);
+  if (result == kPrepared && PlatRunAndWaitIn(temp, kExtractorName) != 0) {
+    PlatDeleteIn(temp, kExtractorName);
+    result = kExtractorFailed;
+  }
+  PlatCloseFolder(temp);
+  return result;
+}
+
+// The longest existing part of the target folder, or the folder everything
+// would be made in, may be changed by other users.
+bool TargetOpenToOthers() {
+  char existing[kTargetFolderSize];
+  memcpy(existing, gWorkspace.targetFolder, kTargetFolderSize);
+  uint32_t cut;
+  FindExistingPart(existing, &cut);
+  return PlatOpenToOthers(cut == 0 && !PlatExists(existing) ? "." : existing);
+}
+
+// The target folder, as made or found empty, is held and judged once more:
+// not a link, and not open to others on its way.
+int CheckTargetHeld() {
+  PlatFolder* target = PlatOpenFolder(gWorkspace.targetFolder, kPlatNoFollow | kPlatUnshared);
+  if (target == nullptr) return kFolderOpenToOthers;
+  PlatCloseFolder(target);
   return kPrepared;
 }
 
@@ -121,12 +155,16 @@ int PrepareInstall() {
   Workspace& w = gWorkspace;
   w.extractionErrorCount = 0;
   if (w.tempFolder[0] == '\0' || !PlatExists(w.tempFolder)) return kTempFolderMissing;
+  // Another user could rename their own program over the extractor there.
+  if (PlatOpenToOthers(w.tempFolder) || PlatOpenToOthers(w.tmpFolder)) return kTempFolderMissing;
   if (!PayloadIntact()) return kPayloadDamaged;
+  if (TargetOpenToOthers()) return kFolderOpenToOthers;
   if (w.folderRecordIndex >= 0) UninstallRecord(w.folderRecordIndex, 1);
 
   uint32_t cut;
   uint32_t climbs = FindExistingPart(w.targetFolder, &cut);
   int result = climbs == 0 ? CheckFolderEmpty(w.targetFolder) : CreateMissingFolders(w.targetFolder, cut, climbs);
+  if (result == kPrepared) result = CheckTargetHeld();
   if (result != kPrepared) return result;
 
   // An archive that stays, such as one planted by another user, would be
@@ -134,13 +172,7 @@ int PrepareInstall() {
   for (const char* name : kArchiveNames) {
     if (DeleteTmpFile(name) == kPlatNotDeleted) return kStaleArchiveKept;
   }
-  result = WriteExtractor();
-  if (result != kPrepared) return result;
-  if (PlatRunAndWait(w.extractorPath) != 0) {
-    PlatDelete(w.extractorPath);
-    return kExtractorFailed;
-  }
-  return kPrepared;
+  return WriteAndRunExtractor();
 }
 
 int CompleteInstall() {

@@ -16,10 +16,13 @@ constexpr int kExtractorNotWritten = 6;    // not created, not written whole, or
 constexpr int kPayloadDamaged = 7;         // flag byte or checksum wrong
 constexpr int kStaleArchiveKept = 8;       // an archive in TMP could not be deleted beforehand
 constexpr int kExtractorFailed = 9;        // not started, or ended with a nonzero exit code
+constexpr int kFolderOpenToOthers = 10;    // the folder or one above it is not the user's alone, or a link
 
 // Checks TEMP and the payload, removes an earlier installation in the target
 // folder, creates it or checks it is empty, then writes, runs and waits for
-// the extractor program. Whatever lies in TMP is extracted only when it was
+// the extractor program. Where another user could swap a name under it, it
+// does nothing: a TEMP or TMP that others may write and that is not sticky is
+// not correct, and so is a target folder of that kind or below one. Whatever lies in TMP is extracted only when it was
 // made by this run's extractor, and only when that succeeded.
 int PrepareInstall();
 

@@ -8,32 +8,71 @@
 
 namespace {
 
-// Only a plain name inside the record's folder is ever opened or deleted.
-bool InstalledFilePath(char* path, const char* name) {
-  return IsPlainFileName(name) &&
-         JoinPath(path, kPathSize, name, gWorkspace.currentFolder) != nullptr;
+// The record's folder, held while its files are looked at or deleted; null
+// when it is gone or has become a link.
+PlatFolder* HoldCurrentFolder() { return PlatOpenFolder(gWorkspace.currentFolder, kPlatNoFollow); }
+
+// Only a plain name inside the record's folder whose joined path fits is
+// ever looked at or deleted.
+bool InstalledFileName(const char* name) {
+  char path[kPathSize];
+  return IsPlainFileName(name) && JoinPath(path, kPathSize, name, gWorkspace.currentFolder) != nullptr;
 }
 
 // The recorded numbers are compared whole: one too large for 32 bits never
-// equals a real file's date or length.
-int32_t StatusOf(const char* name, uint64_t date, uint64_t size) {
-  char path[kPathSize];
+// equals a real file's date or length. A link, pipe or device under the
+// name is not the installed file and is never opened: modified.
+int32_t StatusOf(PlatFolder* folder, const char* name, uint64_t date, uint64_t size) {
   PlatFileInfo info;
-  if (!InstalledFilePath(path, name) || PlatStat(path, &info) != 0) return Missing;
-  // What opening it for reading would refuse: a folder, a device, no right to read.
+  if (folder == nullptr || !InstalledFileName(name) || PlatStatIn(folder, name, &info) != 0) return Missing;
+  if (info.kind == kKindOther) return Modified;
+  // What opening it for reading would refuse: a folder, no right to read.
   if (info.kind != kKindFile || !info.readable) return Missing;
   return (info.date != date || (uint64_t)info.length != size) ? Modified : Unchanged;
 }
 
 // A file is removed as the user agreed when it was scanned: one found
 // unchanged then but modified now was never asked about, so it stays.
-bool ChangedSinceScan(const FileEntry& entry) {
-  return entry.status == Unchanged && StatusOf(entry.name, entry.date, entry.size) == Modified;
+bool ChangedSinceScan(PlatFolder* folder, const FileEntry& entry) {
+  return entry.status == Unchanged && StatusOf(folder, entry.name, entry.date, entry.size) == Modified;
 }
 
 uint32_t SkipToken(const char* text, uint32_t p, uint32_t end) {
   while (p < end && text[p] != ' ') ++p;
   return p + 1;
+}
+
+// Fills the entry table from the record's FileEntries; gives the row count,
+// or 0 when a row's numbers cannot be read or the Arena runs out.
+uint32_t ScanEntries(PlatFolder* folder, const RecordEntry& record) {
+  Workspace& w = gWorkspace;
+  const char* text = w.listText;
+  uint32_t end = record.endOffset;
+  uint32_t p = record.entriesOffset;
+  uint32_t i = 0;
+  while (p < end && text[p] != '*') {
+    uint32_t q = p + 1;
+    while (q < end && text[q] != ' ') ++q;
+    FileEntry& entry = w.entries[i];
+    entry.name = static_cast<char*>(ArenaAlloc(q - p + 1));
+    if (entry.name == nullptr) return 0;
+    memcpy(entry.name, text + p, q - p);
+    entry.name[q - p] = '\0';
+    uint64_t date, size;
+    if (ReadTwoNumbers(text + q + 1, text + end, &date, &size) != 2) return 0;
+    entry.date = Clamp32(date);
+    entry.size = Clamp32(size);
+
+    entry.status = StatusOf(folder, entry.name, date, size);
+    if (entry.status == Modified) w.modifiedCount += 1;
+    if (entry.status == Missing) w.missingCount += 1;
+
+    p = SkipToken(text, q + 1, end);
+    p = SkipToken(text, p, end);
+    i += 1;
+    if (i == kMaxEntries) break;
+  }
+  return i;
 }
 
 }  // namespace
@@ -53,33 +92,9 @@ void ScanRecord(int32_t index) {
   w.typeLetter = (signed char)w.listText[record.startOffset];
   if (w.typeLetter > 'A' || record.endOffset == 0) return;
 
-  const char* text = w.listText;
-  uint32_t end = record.endOffset;
-  uint32_t p = record.entriesOffset;
-  uint32_t i = 0;
-  while (p < end && text[p] != '*') {
-    uint32_t q = p + 1;
-    while (q < end && text[q] != ' ') ++q;
-    FileEntry& entry = w.entries[i];
-    entry.name = static_cast<char*>(ArenaAlloc(q - p + 1));
-    if (entry.name == nullptr) return;
-    memcpy(entry.name, text + p, q - p);
-    entry.name[q - p] = '\0';
-    uint64_t date, size;
-    if (ReadTwoNumbers(text + q + 1, text + end, &date, &size) != 2) return;
-    entry.date = Clamp32(date);
-    entry.size = Clamp32(size);
-
-    entry.status = StatusOf(entry.name, date, size);
-    if (entry.status == Modified) w.modifiedCount += 1;
-    if (entry.status == Missing) w.missingCount += 1;
-
-    p = SkipToken(text, q + 1, end);
-    p = SkipToken(text, p, end);
-    i += 1;
-    if (i == kMaxEntries) break;
-  }
-  w.entryCount = i;
+  PlatFolder* folder = HoldCurrentFolder();
+  w.entryCount = ScanEntries(folder, record);
+  if (folder != nullptr) PlatCloseFolder(folder);
 }
 
 int UninstallRecord(int32_t index, int removeModified) {
@@ -88,15 +103,18 @@ int UninstallRecord(int32_t index, int removeModified) {
   RecordEntry& record = w.records[index];
   if (record.folder == nullptr || !PlatExists(record.folder)) return 1;
   ScanRecord(index);
-
-  int result = 0;
-  for (uint32_t i = 0; i < w.entryCount; ++i) {
+  // Deleted only through the folder as it is held now: when it cannot be held
+  // (it has become a link since), no file is deleted, as if each deletion
+  // had failed.
+  PlatFolder* folder = HoldCurrentFolder();
+  int result = folder == nullptr ? 1 : 0;
+  for (uint32_t i = 0; folder != nullptr && i < w.entryCount; ++i) {
     const FileEntry& entry = w.entries[i];
     bool remove = entry.status == Unchanged || (removeModified != 0 && entry.status == Modified);
-    char path[kPathSize];
-    if (!remove || !InstalledFilePath(path, entry.name)) continue;
-    if (ChangedSinceScan(entry) || PlatDelete(path) != 0) result = 1;
+    if (!remove || !InstalledFileName(entry.name)) continue;
+    if (ChangedSinceScan(folder, entry) || PlatDeleteIn(folder, entry.name) != kPlatDeleted) result = 1;
   }
+  if (folder != nullptr) PlatCloseFolder(folder);
   record.endOffset = 0;
   w.entryCount = 0;
   w.listChanged = 1;

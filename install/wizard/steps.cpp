@@ -57,11 +57,18 @@ std::string CompletionText() {
 std::string FailureText(int result) {
   switch (result) {
     case kFolderNotEmpty: return "Installation failed (folder is not empty)";
-    case kFolderNotCreated: return "Installation failed (folder name error)";
+    case kFolderNotCreated:
+    case kFolderOpenToOthers: return "Installation failed (folder name error)";
     case kTempFolderMissing: return "Environment variable TEMP (TMP) is not correct set!";
   }
   char text[64];
   snprintf(text, sizeof text, "Installation failed (system error %u)", (unsigned)result);
+  return text;
+}
+
+std::string FailureTextWithReason(int result) {
+  std::string text = FailureText(result);
+  if (result == kFolderOpenToOthers) text += std::string("\n") + kOpenToOthersText;
   return text;
 }
 

@@ -12,6 +12,9 @@ constexpr char kNotAcceptableText[] = "Folder name is not acceptable, please cha
 constexpr char kOverwriteQuestion[] = "The folder contains an installation, do you want to overwrite it?";
 constexpr char kModifiedQuestion[] = "The folder contains modified files, do you want to remove these?";
 constexpr char kNotRemovedText[] = "Error, some file(s)/folder was not removed";
+// Why a folder name error came from another user's reach, for the options.
+constexpr char kOpenToOthersText[] =
+    "The folder, or a folder above it, is a link or may be changed by other users: choose a folder of your own";
 
 // What "Next" on the folder page found.
 enum FolderVerdict {
@@ -34,6 +37,8 @@ FolderVerdict AcceptFolderText(const std::string& typed);
 int RunInstallSteps();
 std::string CompletionText();          // names the target folder as the install left it
 std::string FailureText(int result);  // for a nonzero install result
+// FailureText, and on a second line why, where the window gives no reason.
+std::string FailureTextWithReason(int result);
 
 // The inspect page's buttons: whether the current record's scan offers
 // details and an uninstall.

@@ -105,7 +105,7 @@ int Install(const Options& options) {
   if (verdict == kFolderRefused) return Fail(kNotAcceptableText);
   if (verdict == kFolderRecorded && !options.overwrite) return Fail(kOverwriteQuestion);
   int result = RunInstallSteps();
-  return result == 0 ? Succeed(CompletionText()) : Fail(FailureText(result));
+  return result == 0 ? Succeed(CompletionText()) : Fail(FailureTextWithReason(result));
 }
 
 // What the inspect page and its details walk show for one record.

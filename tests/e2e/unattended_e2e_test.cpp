@@ -207,6 +207,64 @@ TEST_F(PlantedTest, ListCountsAsAbsent) {
   EXPECT_EQ(outcome.err, "No installation is recorded\n");
 }
 
+// ---- Another user's folders on the way ----
+
+class OtherUsersTest : public UnattendedE2E {
+ protected:
+  void SetUp() override {
+    UnattendedE2E::SetUp();
+    if (!asRoot_) GTEST_SKIP() << "another user's folder needs root";
+    MakeFolder(open_);
+    ASSERT_EQ(chown(open_.c_str(), testing_support::kOtherUid, testing_support::kOtherUid), 0);
+    ASSERT_EQ(chmod(open_.c_str(), 0777), 0);
+  }
+  const std::string open_ = root_ / "open";  // the other user's, mode 777
+};
+
+TEST_F(OtherUsersTest, TargetInOrBelowTheirFolderIsRefusedWithNothingWritten) {
+  const std::string refused = std::string("Installation failed (folder name error)\n") +
+                              "The folder, or a folder above it, is a link or may be changed by other users: "
+                              "choose a folder of your own\n";
+  for (const std::string& folder : {open_ + "/VXR4", open_, open_ + "/a/b/VXR4"}) {
+    SCOPED_TRACE(folder);
+    Outcome outcome = Install({"--unattended", "--folder", folder}, TempVars());
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.err, refused);
+    EXPECT_TRUE(fs::is_empty(open_));
+    EXPECT_TRUE(fs::is_empty(temp_));
+  }
+}
+
+TEST_F(OtherUsersTest, TargetInAStickyFolderInstalls) {
+  const std::string sticky = root_ / "sticky";
+  MakeFolder(sticky);
+  ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+  Outcome outcome = Install({"--unattended", "--folder", sticky + "/x/VXR4"}, TempVars());
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, Completed(sticky + "/x/VXR4"));
+}
+
+// TEMP of the user's own but open to all, and a state folder below the other
+// user's folder: nothing is written or run.
+TEST_F(OtherUsersTest, TempOrStateFolderOthersMayChangeIsNotCorrect) {
+  const std::string openTemp = root_ / "opentemp";
+  MakeOwn(openTemp);
+  ASSERT_EQ(chmod(openTemp.c_str(), 0777), 0);
+  const std::string target = home_ + "/apps/VXR4";
+  for (const auto& vars : {std::map<std::string, std::string>{{"TEMP", openTemp}, {"TMP", openTemp}},
+                           std::map<std::string, std::string>{{"TEMP", temp_}, {"TMP", openTemp}},
+                           std::map<std::string, std::string>{{"XDG_STATE_HOME", open_ + "/state"}}}) {
+    SCOPED_TRACE(vars.begin()->second);
+    Outcome outcome = Install({"--unattended", "--folder", target}, vars);
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.err, kTempNotSet);
+    EXPECT_TRUE(fs::is_empty(openTemp));
+    EXPECT_TRUE(fs::is_empty(temp_));
+    EXPECT_FALSE(FileExists(target));
+    EXPECT_FALSE(FileExists(open_ + "/state/tarn/VXHAROPX.EXE"));
+  }
+}
+
 // ---- Each command ----
 
 // "<F>" stands for the installation folder, "<G>" for a folder without one.

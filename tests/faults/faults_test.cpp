@@ -243,6 +243,60 @@ TEST_P(InstallFaults, NeverReportDamagedInstall) {
   EXPECT_GT(RunEveryFaultPoint(OverEarlier() ? "install over an earlier one" : "install, fresh folder"), 0);
 }
 
+// ---- Another user at work in the target folder during the install ----
+
+// The installed folder, the victim's folder, and the product's names in the
+// order the install creates them.
+std::string gSwapFolder;
+std::string gVictim;
+const char* const kProductNames[] = {"README.TXT", "INSTALL.TXT", "STDIO.H", "VXR4.EXE"};
+
+// Moves the folder aside and leaves a link to the victim's folder in its
+// place; in the folder moved aside, each name not made yet becomes a link to
+// the victim's file of that name, and STDIO.H a pipe.
+void SwapFolderForLink() {
+  std::string aside = gSwapFolder + ".aside";
+  std::error_code ignored;
+  // Windows holds the folder without delete sharing: the rename fails there.
+  fs::rename(gSwapFolder, aside, ignored);
+  if (fs::is_directory(fs::symlink_status(aside))) {
+    for (const char* name : kProductNames) {
+      std::string planted = aside + "/" + name;
+      if (fs::exists(fs::symlink_status(planted))) continue;
+      if (std::string(name) == "STDIO.H") {
+        PlantPipe(aside, name);
+      } else {
+        fs::create_symlink(gVictim + "/" + name, planted, ignored);
+      }
+    }
+  }
+  if (!fs::exists(fs::symlink_status(gSwapFolder))) fs::create_directory_symlink(gVictim, gSwapFolder, ignored);
+}
+
+// Before each open of the install in turn, the swap above. The victim's files
+// never change and nothing blocks, whatever the install's result.
+TEST_P(InstallFaults, SwappedFolderAndPlantedNamesChangeNoVictimFile) {
+  ScratchFolder victim;
+  gVictim = victim.path();
+  for (const char* name : kProductNames) WriteFile(gVictim + "/" + name, std::string("victim's ") + name);
+  auto before = Contents(gVictim);
+  Arrange();
+  Act();
+  long opens = PlatCalls(kOpOpen);
+  int swapsAmidFiles = 0;
+  for (long n = 1; n <= opens && !HasFailure(); ++n) {
+    SCOPED_TRACE("swapped before open call " + std::to_string(n));
+    Arrange();
+    gSwapFolder = folder_;
+    PlatBeforeNth(kOpOpen, n, SwapFolderForLink);
+    Act();
+    EXPECT_EQ(PlatOpenStreams(), 0);
+    EXPECT_EQ(Contents(gVictim), before);
+    swapsAmidFiles += fs::exists(folder_ + ".aside/README.TXT") ? 1 : 0;
+  }
+  EXPECT_GT(swapsAmidFiles, 0) << "no swap fell between two files";
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, InstallFaults, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "OverEarlier" : "Fresh"; });
 

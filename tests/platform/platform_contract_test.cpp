@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "plant.h"
 
 namespace {
 
@@ -269,6 +270,117 @@ TEST_F(PlatformContract, SeamFailsTheNthCallAndTheCloseReportsIt) {
   EXPECT_EQ(Read("W"), "abcghi");
   PlatFailNth(kOpAlloc, 1);
   EXPECT_EQ(PlatAllocZeroed(16), nullptr);
+}
+
+// ---- Folders held by handle ----
+
+TEST_F(PlatformContract, HeldFolderCreatesOnlyNewNamesAndDeletesOnlyFilesAndLinks) {
+  Write("OUTSIDE", "outside");
+  ASSERT_EQ(PlatMakeDir(At("D").c_str()), 0);
+  ASSERT_EQ(PlatMakeDir(At("D\\SUB").c_str()), 0);
+  PlatFolder* folder = PlatOpenFolder(At("D").c_str(), kPlatNoFollow | kPlatUnshared);
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(PlatOpenStreams(), 1);
+
+  PlatFile* file = PlatCreateIn(folder, "A.EXE", kPlatOwnerOnly);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(PlatWrite(file, "a", 1), 0);
+  EXPECT_EQ(PlatClose(file), 0);
+  EXPECT_EQ(Read("D\\A.EXE"), "a");
+  EXPECT_EQ(PlatCreateIn(folder, "A.EXE", 0), nullptr);
+  EXPECT_EQ(PlatCreateIn(folder, "SUB\\B", 0), nullptr);
+  EXPECT_EQ(PlatCreateIn(folder, "..", 0), nullptr);
+  PlatFileInfo info;
+  ASSERT_EQ(PlatStatIn(folder, "A.EXE", &info), 0);
+  EXPECT_EQ(info.kind, kKindFile);
+  EXPECT_EQ(info.length, 1);
+  ASSERT_EQ(PlatStatIn(folder, "SUB", &info), 0);
+  EXPECT_EQ(info.kind, kKindFolder);
+  EXPECT_EQ(PlatStatIn(folder, "NONE", &info), -1);
+
+  struct Case {
+    const char* label;
+    int result;
+    int expected;
+  } cases[] = {
+      {"delete a file", PlatDeleteIn(folder, "A.EXE"), kPlatDeleted},
+      {"delete it again", PlatDeleteIn(folder, "A.EXE"), kPlatNothingToDelete},
+      {"delete a folder", PlatDeleteIn(folder, "SUB"), kPlatNotDeleted},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.label;
+
+  // Planted by another user: never opened, only the link deleted, itself.
+  bool planted = PlantLink(At("D\\LINK"), At("OUTSIDE")) && PlantPipe(At("D\\PIPE"));
+  if (planted) {
+    for (const char* name : {"LINK", "PIPE"}) {
+      SCOPED_TRACE(name);
+      ASSERT_EQ(PlatStatIn(folder, name, &info), 0);
+      EXPECT_EQ(info.kind, kKindOther);
+      EXPECT_EQ(PlatCreateIn(folder, name, 0), nullptr);
+    }
+    EXPECT_EQ(PlatDeleteIn(folder, "PIPE"), kPlatNotDeleted);
+    EXPECT_EQ(PlatDeleteIn(folder, "LINK"), kPlatDeleted);
+    EXPECT_EQ(Read("OUTSIDE"), "outside");
+    EXPECT_EQ(PlatDelete(At("D\\PIPE").c_str()), kPlatDeleted);
+  }
+
+  PlatFailNth(kOpOpen, 1);
+  EXPECT_EQ(PlatCreateIn(folder, "C", 0), nullptr);
+  PlatFailNth(kOpDelete, 1);
+  EXPECT_EQ(PlatDeleteIn(folder, "SUB"), kPlatNotDeleted);
+  PlatCloseFolder(folder);
+  PlatFailNth(kOpOpen, 1);
+  EXPECT_EQ(PlatOpenFolder(At("D").c_str(), 0), nullptr);
+  EXPECT_EQ(PlatOpenStreams(), 0);
+  if (!planted) GTEST_SKIP() << "no link or pipe can be planted here";
+}
+
+// Either the name cannot be moved while held, or the handle keeps to the
+// folder it opened and never reaches a new one of the same name.
+TEST_F(PlatformContract, HeldFolderIsNotItsName) {
+  ASSERT_EQ(PlatMakeDir(At("D").c_str()), 0);
+  PlatFolder* folder = PlatOpenFolder(At("D").c_str(), kPlatNoFollow);
+  ASSERT_NE(folder, nullptr);
+  if (PlatRemoveDir(At("D").c_str()) == 0) {
+    ASSERT_EQ(PlatMakeDir(At("D").c_str()), 0);
+    EXPECT_EQ(PlatCreateIn(folder, "X", 0), nullptr);
+    EXPECT_FALSE(PlatExists(At("D\\X").c_str()));
+  }
+  PlatCloseFolder(folder);
+}
+
+TEST_F(PlatformContract, FolderThatIsALinkOrOpenToOthersIsRefused) {
+  ASSERT_EQ(PlatMakeDir(At("D").c_str()), 0);
+  ASSERT_EQ(PlatMakeDir(At("O").c_str()), 0);
+  ASSERT_EQ(PlatMakeDir(At("O\\SUB").c_str()), 0);
+  EXPECT_FALSE(PlatOpenToOthers(At("D").c_str()));
+  EXPECT_EQ(PlatOpenFolder(At("MISSING").c_str(), 0), nullptr);
+  Write("F", "f");
+  EXPECT_EQ(PlatOpenFolder(At("F").c_str(), 0), nullptr);
+  if (PlantLink(At("LINK"), At("D"))) {
+    EXPECT_EQ(PlatOpenFolder(At("LINK").c_str(), kPlatNoFollow), nullptr);
+    PlatDelete(At("LINK").c_str());
+  }
+  if (!OpenFolderToOthers(At("O"))) GTEST_SKIP() << "no folder is open to others here";
+  for (const char* name : {"O", "O\\SUB"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(PlatOpenToOthers(At(name).c_str()));
+    EXPECT_EQ(PlatOpenFolder(At(name).c_str(), kPlatUnshared), nullptr);
+    PlatFolder* folder = PlatOpenFolder(At(name).c_str(), 0);
+    EXPECT_NE(folder, nullptr);
+    if (folder != nullptr) PlatCloseFolder(folder);
+  }
+}
+
+// The list and the archives count only when they are the user's own.
+TEST_F(PlatformContract, AnotherUsersFileIsNotOwn) {
+  Write("T", "theirs");
+  PlatFile* own = PlatOpenRead(At("T").c_str(), kPlatOwnFile);
+  ASSERT_NE(own, nullptr);
+  PlatClose(own);
+  if (!GiveToOtherUser(At("T"))) GTEST_SKIP() << "no file can be given to another user here";
+  EXPECT_EQ(PlatOpenRead(At("T").c_str(), kPlatOwnFile), nullptr);
+  EXPECT_EQ(Read("T"), "theirs");
 }
 
 }  // namespace

@@ -37,10 +37,11 @@ class CopyFileTest : public TempFolderTest {
   std::string source_, target_;
 };
 
-TEST_F(CopyFileTest, OverwritesKeepingModeAndTime) {
+TEST_F(CopyFileTest, OverwritesKeepingTargetModeAndSourceTime) {
   WriteFile(source_, std::string(200000, 'n'));
   WriteFile(target_, "old");
   ASSERT_EQ(chmod(source_.c_str(), 0751), 0);
+  ASSERT_EQ(chmod(target_.c_str(), 0640), 0);
   const struct timespec times[2] = {{1000000000, 0}, {1200000000, 500}};
   ASSERT_EQ(utimensat(AT_FDCWD, source_.c_str(), times, 0), 0);
 
@@ -48,10 +49,57 @@ TEST_F(CopyFileTest, OverwritesKeepingModeAndTime) {
   EXPECT_EQ(ReadFile(target_), std::string(200000, 'n'));
   struct stat copied;
   ASSERT_EQ(stat(target_.c_str(), &copied), 0);
-  EXPECT_EQ(copied.st_mode & 07777, 0751u);
+  EXPECT_EQ(copied.st_mode & 07777, 0640u);
   EXPECT_EQ(copied.st_mtim.tv_sec, 1200000000);
   EXPECT_EQ(copied.st_mtim.tv_nsec, 500);
   EXPECT_EQ(FileCount(), 2);  // nothing left beside the target
+}
+
+// A source of any mode, such as another user's setuid copy, never hands its
+// setuid, setgid or write for others to the target.
+TEST_F(CopyFileTest, SourceModeNeverReachesTheTarget) {
+  struct Case {
+    mode_t source;
+    bool targetExists;
+    mode_t umask;
+    mode_t expected;
+  } cases[] = {
+      {04777, true, 022, 0755},   // the target's own mode
+      {06777, false, 0, 0755},    // no setuid, setgid or write for others
+      {06777, false, 027, 0750},  // and the umask
+      {0700, false, 022, 0700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.source) + (c.targetExists ? " over a target" : " new"));
+    unlink(target_.c_str());
+    WriteFile(source_, "new");
+    ASSERT_EQ(chmod(source_.c_str(), c.source), 0);
+    if (c.targetExists) {
+      WriteFile(target_, "old");
+      ASSERT_EQ(chmod(target_.c_str(), 0755), 0);
+    }
+    const mode_t saved = umask(c.umask);
+    const BOOL copied = CopyFileA(source_.c_str(), target_.c_str(), FALSE);
+    umask(saved);
+    ASSERT_TRUE(copied);
+    struct stat result;
+    ASSERT_EQ(stat(target_.c_str(), &result), 0);
+    EXPECT_EQ(result.st_mode & 07777, c.expected);
+    EXPECT_EQ(ReadFile(target_), "new");
+  }
+}
+
+// Root replacing another user's file gives the copy that file's owner and group.
+TEST_F(CopyFileTest, TargetKeepsItsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
+  WriteFile(source_, "new");
+  WriteFile(target_, "old");
+  ASSERT_EQ(chown(target_.c_str(), 61001, 61002), 0);
+  ASSERT_TRUE(CopyFileA(source_.c_str(), target_.c_str(), FALSE));
+  struct stat result;
+  ASSERT_EQ(stat(target_.c_str(), &result), 0);
+  EXPECT_EQ(result.st_uid, 61001u);
+  EXPECT_EQ(result.st_gid, 61002u);
 }
 
 TEST_F(CopyFileTest, FailsOnMissingSourceOrFolderChangingNothing) {

@@ -5,7 +5,11 @@
 
 #include <string>
 
+#include <sddl.h>
+
+#include "platform/owner_check_win32.h"
 #include "platform/owner_only_win32.h"
+#include "platform/platform.h"
 #include "records/workspace.h"
 #include "support/test_support.h"
 
@@ -43,6 +47,45 @@ TEST(OwnerOnly, ProtectedListGrantingTheUserAlone) {
   ASSERT_TRUE(GetTokenInformation(token, TokenUser, user, sizeof user, &size));
   CloseHandle(token);
   EXPECT_TRUE(EqualSid(reinterpret_cast<TOKEN_USER*>(user)->User.Sid, &allowed->SidStart));
+}
+
+// Wine gives every file to the user, so the check is given the owners here:
+// the user's own SID counts, another account's or a group's does not.
+TEST(OwnerCheck, OnlyTheUsersOwnSidCounts) {
+  HANDLE token;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  unsigned char user[128];
+  DWORD size = 0;
+  ASSERT_TRUE(GetTokenInformation(token, TokenUser, user, sizeof user, &size));
+  CloseHandle(token);
+  EXPECT_TRUE(OwnerIsUser(reinterpret_cast<TOKEN_USER*>(user)->User.Sid));
+  for (const char* foreign : {"S-1-5-21-1111111111-2222222222-3333333333-1001", "S-1-1-0", "S-1-5-32-545"}) {
+    SCOPED_TRACE(foreign);
+    PSID sid = nullptr;
+    ASSERT_TRUE(ConvertStringSidToSidA(foreign, &sid));
+    EXPECT_FALSE(OwnerIsUser(sid));
+    LocalFree(sid);
+  }
+  EXPECT_FALSE(OwnerIsUser(nullptr));
+}
+
+// A junction as the target folder is refused; the folder it leads to stays
+// untouched. Where Wine cannot make one, the case is skipped.
+TEST(ReparsePoint, JunctionAsTargetFolderIsRefused) {
+  ScratchFolder temp;
+  std::string real = temp / "real", junction = temp / "junction";
+  ASSERT_TRUE(CreateDirectoryA(real.c_str(), nullptr));
+  std::string command = "cmd /c mklink /J \"" + junction + "\" \"" + real + "\" >NUL 2>NUL";
+  system(command.c_str());
+  DWORD attributes = GetFileAttributesA(junction.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    GTEST_SKIP() << "no junction can be made here";
+  }
+  EXPECT_EQ(PlatOpenFolder(junction.c_str(), kPlatNoFollow | kPlatUnshared), nullptr);
+  PlatFolder* folder = PlatOpenFolder(real.c_str(), kPlatNoFollow | kPlatUnshared);
+  ASSERT_NE(folder, nullptr);
+  PlatCloseFolder(folder);
+  RemoveDirectoryA(junction.c_str());
 }
 
 // The wide calls with the "\\?\" prefix reach past MAX_PATH; the names here are ASCII.

@@ -1,0 +1,11 @@
+// What another user does to a folder or file, as each backend lets a test do
+// it. Each gives false when it cannot be done here (no root, no such thing on
+// that system), and the test that needs it is skipped.
+#pragma once
+
+#include <string>
+
+bool PlantLink(const std::string& path, const std::string& to);
+bool PlantPipe(const std::string& path);
+bool GiveToOtherUser(const std::string& path);
+bool OpenFolderToOthers(const std::string& folder);
