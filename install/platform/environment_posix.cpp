@@ -50,7 +50,7 @@ const char* PlatDefaultProgramFiles() {
   return Kept(std::string(home) + "/.local/opt");
 }
 
-const char* PlatPrivateTempFolder() {
+const char* PlatStateFolder() {
   // A relative XDG_STATE_HOME is invalid and ignored, as the desktop does.
   const char* stateHome = getenv("XDG_STATE_HOME");
   std::string base;
@@ -70,8 +70,14 @@ const char* PlatPrivateTempFolder() {
   if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
     return nullptr;
   }
-  // Programs started later, the extractor among them, find it as TEMP and TMP.
-  setenv("TEMP", folder.c_str(), 0);
-  setenv("TMP", folder.c_str(), 0);
   return Kept(folder);
+}
+
+const char* PlatPrivateTempFolder() {
+  const char* folder = PlatStateFolder();
+  if (folder == nullptr) return nullptr;
+  // Programs started later, the extractor among them, find it as TEMP and TMP.
+  setenv("TEMP", folder, 0);
+  setenv("TMP", folder, 0);
+  return folder;
 }

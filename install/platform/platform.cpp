@@ -163,6 +163,17 @@ void PlatFindClose(PlatFind* find) {
 
 int PlatRunAndWait(const char* program) { return BackendRunAndWait(program); }
 
+PlatLock* PlatLockFile(const char* path, long waitMilliseconds) {
+  if (InjectedFault(kOpLock)) return nullptr;
+  return BackendLockFile(path, waitMilliseconds);
+}
+
+void PlatUnlock(PlatLock* lock) {
+  if (lock != nullptr) BackendUnlock(lock);
+}
+
+int PlatSyncFolder(const char* path) { return BackendSyncFolder(path); }
+
 void* PlatAllocZeroed(size_t size) {
   if (InjectedFault(kOpAlloc)) return nullptr;
   return calloc(1, size);

@@ -12,6 +12,11 @@ constexpr char kNotAcceptableText[] = "Folder name is not acceptable, please cha
 constexpr char kOverwriteQuestion[] = "The folder contains an installation, do you want to overwrite it?";
 constexpr char kModifiedQuestion[] = "The folder contains modified files, do you want to remove these?";
 constexpr char kNotRemovedText[] = "Error, some file(s)/folder was not removed";
+constexpr char kListBusyText[] =
+    "Another installer is changing the list of installations; nothing was changed, please try again";
+constexpr char kListNotUpdatedText[] =
+    "The list of installations in TEMP was not updated; its copy in the private folder holds the change";
+constexpr char kListNotSavedText[] = "The list of installations could not be saved";
 
 // What "Next" on the folder page found.
 enum FolderVerdict {
@@ -26,8 +31,20 @@ enum FolderVerdict {
 // is refused, and the target folder keeps what it held.
 FolderVerdict AcceptFolderText(const std::string& typed);
 
-// PrepareInstall, then CompleteInstall when it succeeded: the install result.
+// Holding the list's lock: reads the list again and redoes the folder
+// look-up, then PrepareInstall, CompleteInstall when it succeeded, and the
+// save. Only the record the user agreed to overwrite (the one "Next" found)
+// is replaced; one that has appeared since is left alone. The install
+// result, or kListBusy when the lock was not had (nothing changed).
 int RunInstallSteps();
+
+// Whether the last save of the list stored the change: kListSaved,
+// kListCopyOnly or kListNotSaved; and the page's note on it ("" when saved).
+int LastSaveResult();
+std::string SaveNote();
+
+// Saves what an earlier save could not (normally nothing), as closing does.
+void SavePendingChanges();
 std::string CompletionText();          // names the target folder as the install left it
 std::string FailureText(int result);  // for a nonzero install result
 
@@ -41,7 +58,9 @@ std::string InspectionStatus();
 // The details walk's line for a modified or missing file.
 std::string DetailsLine(const FileEntry& entry);
 
-// Uninstalls the current record with the remove-modified flag, then removes
-// its folder when nothing was kept; writes the removal-failed mark on any
-// failure. Gives true when everything was removed.
-bool UninstallCurrentRecord();
+// Holding the list's lock: reads the list again, then uninstalls the current
+// record with the remove-modified flag and removes its folder when nothing was
+// kept, writing the removal-failed mark on any failure, and saves. A record
+// already gone from the list is not touched and shows as removed.
+enum UninstallOutcome { kUninstallDone, kUninstallIncomplete, kUninstallBusy };
+UninstallOutcome UninstallCurrentRecord();

@@ -30,6 +30,7 @@ bool ParseScreen(const std::string& line, Screen* screen);
 
 struct DriverEnv {
   std::string temp, tmp, programFiles;
+  std::string stateHome;  // holds the state folder "tarn"
 };
 
 class DriverSession {
