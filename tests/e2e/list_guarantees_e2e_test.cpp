@@ -196,7 +196,7 @@ TEST_F(ListGuarantees, LockHeldTooLongChangesNothingAndADeadHolderFreesIt) {
   ChildProcess holder(launch);
   char held[16] = {};
   ASSERT_NE(fgets(held, sizeof held, holder.Output()), nullptr);
-  ASSERT_STREQ(held, "held\n");
+  ASSERT_EQ(std::string(held).substr(0, 4), "held");  // a Windows console line ends in "\r\n"
 
   auto waiting = Start({"--lock-wait", "300"});
   auto started = std::chrono::steady_clock::now();
