@@ -1,6 +1,7 @@
 // In-memory backend of the platform layer: a file system of folders and files
 // that lives in this process, starting with the folders "/" and "/tmp". It has
-// no links, no other users (every file is one's own and writable) and no programs:
+// no links, no other users (every file is one's own and writable), no other
+// processes (a lock held is held by this one) and no programs:
 // PlatRunAndWait starts nothing. The home folder is "/home".
 // Paths are taken as POSIX paths after backslashes become '/'; a relative path
 // is taken from "/". For tests and fuzz targets, where it keeps runs fast and
