@@ -16,7 +16,8 @@ fi
 echo "No display can be opened: installing unattended instead."
 scratch=$(mktemp -d /tmp/vxr4-demo-XXXXXX)
 mkdir -p "$scratch/temp" "$scratch/programs"
-export TEMP="$scratch/temp" TMP="$scratch/temp" ProgramFiles="$scratch/programs"
+# The list's second copy stays in the scratch folder too, away from your own.
+export TEMP="$scratch/temp" TMP="$scratch/temp" ProgramFiles="$scratch/programs" XDG_STATE_HOME="$scratch/state"
 folder="$scratch/programs/tarn/VXR4"
 echo "\$ install --unattended"
 "$install" --unattended

@@ -60,7 +60,7 @@ printf '%s\n' 'click Button2' close >"$work/inspect.cmds"
 run_driver() {  # TEMP PROGRAM_FILES COMMANDS [options...]
   local temp=$1 programs=$2 commands=$3
   shift 3
-  echo "TEMP=$temp TMP=$temp ProgramFiles=$programs $driver $* < $commands > /dev/null"
+  echo "TEMP=$temp TMP=$temp XDG_STATE_HOME=$temp ProgramFiles=$programs $driver $* < $commands > /dev/null"
 }
 
 installed_files() { find "$1/tarn/VXR4" -type f 2>/dev/null | wc -l; }

@@ -14,6 +14,9 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -593,9 +596,44 @@ void RepaintNow(TForm& form) {
   XSync(fl_display, False);
 }
 
+namespace {
+
+// A termination signal is turned into a byte on this pipe, the only thing a
+// signal handler may safely do; the loop then closes the form.
+int gSignalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+  char byte = 1;
+  ssize_t written = write(gSignalPipe[1], &byte, 1);
+  (void)written;  // a full pipe already holds the request
+}
+
+void OnSignalPipe(FL_SOCKET fd, void* data) {
+  char byte;
+  while (read(fd, &byte, 1) > 0) {
+  }
+  TForm& form = *static_cast<TForm*>(data);
+  if (!form.Closed()) form.Close();
+}
+
+// SIGTERM, SIGHUP (a lost terminal or session) and SIGINT close the window as
+// its close button does, so that the close runs and saves what is pending.
+void CloseOnTerminationSignals(TForm& form) {
+  if (gSignalPipe[0] < 0 && pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  Fl::add_fd(gSignalPipe[0], FL_READ, OnSignalPipe, &form);
+  struct sigaction action = {};
+  action.sa_handler = OnTerminationSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
 void RunLoop(TForm& form) {
   FormWindow* window = WindowOf(form);
   if (!window) return;
+  CloseOnTerminationSignals(form);
   window->show();
   // FLTK pulls a new window onto the screen; the form's own position wins,
   // even when it is negative (a window larger than the screen).

@@ -388,6 +388,11 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CLOSE:  // the title-bar close button
       form->Close();
       return 0;
+    case WM_QUERYENDSESSION:  // nothing here keeps a session from ending
+      return TRUE;
+    case WM_ENDSESSION:  // the session ends: closed as by the close button
+      if (wParam && !form->Closed()) form->Close();
+      return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -50,7 +50,7 @@ const char* PlatDefaultProgramFiles() {
   return Kept(std::string(home) + "/.local/opt");
 }
 
-const char* PlatPrivateTempFolder() {
+const char* PlatStateFolder() {
   // A relative XDG_STATE_HOME is invalid and ignored, as the desktop does.
   const char* stateHome = getenv("XDG_STATE_HOME");
   std::string base;
@@ -72,8 +72,14 @@ const char* PlatPrivateTempFolder() {
   }
   // Under a folder another user may change, it could be swapped at any time.
   if (BackendOpenToOthers(folder.c_str())) return nullptr;
-  // Programs started later, the extractor among them, find it as TEMP and TMP.
-  setenv("TEMP", folder.c_str(), 0);
-  setenv("TMP", folder.c_str(), 0);
   return Kept(folder);
+}
+
+const char* PlatPrivateTempFolder() {
+  const char* folder = PlatStateFolder();
+  if (folder == nullptr) return nullptr;
+  // Programs started later, the extractor among them, find it as TEMP and TMP.
+  setenv("TEMP", folder, 0);
+  setenv("TMP", folder, 0);
+  return folder;
 }

@@ -218,6 +218,17 @@ int PlatRunAndWaitIn(PlatFolder* folder, const char* name) {
   return PlainName(name) ? BackendRunAndWaitIn(folder->folder, name) : -1;
 }
 
+PlatLock* PlatLockFile(const char* path, long waitMilliseconds) {
+  if (InjectedFault(kOpLock)) return nullptr;
+  return BackendLockFile(path, waitMilliseconds);
+}
+
+void PlatUnlock(PlatLock* lock) {
+  if (lock != nullptr) BackendUnlock(lock);
+}
+
+int PlatSyncFolder(const char* path) { return BackendSyncFolder(path); }
+
 void* PlatAllocZeroed(size_t size) {
   if (InjectedFault(kOpAlloc)) return nullptr;
   return calloc(1, size);

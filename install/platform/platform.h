@@ -38,6 +38,7 @@ inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 struct PlatFile;  // a binary stream
 struct PlatFind;  // an open folder listing
+struct PlatLock;  // a held lock
 
 // Flags for PlatOpenRead / PlatOpenWrite, and their form on each system.
 enum : unsigned {
@@ -126,6 +127,21 @@ const unsigned char* PlatMapRead(const char* path, size_t* size);
 void PlatUnmap(const unsigned char* data, size_t size);
 void PlatDoneWith(const void* data, size_t size);
 
+// One change at a time across processes. Takes an exclusive lock on the file
+// at `path`, created owner-only when missing; a link, or a file that is not
+// the user's own (POSIX: another owner, or writable by group or others), is
+// refused. While another process holds it, waits up to `waitMilliseconds`.
+// The system drops the lock when the process ends, however it ends; a
+// program started later does not inherit it. Null when it was not had.
+// POSIX: flock. Windows: LockFileEx. Memory: held within the process only.
+PlatLock* PlatLockFile(const char* path, long waitMilliseconds);
+void PlatUnlock(PlatLock* lock);
+
+// Puts a folder's entries on the disk, so that a rename into it outlives a
+// power loss. POSIX: fsync of the folder. Windows and memory: nothing, the
+// rename wrote through. 0, or -1 when the folder could not be synced.
+int PlatSyncFolder(const char* path);
+
 // Environment: null when the variable is not set, "" when set but empty.
 const char* PlatGetEnv(const char* name);
 
@@ -135,11 +151,16 @@ const char* PlatGetEnv(const char* name);
 // or /opt for root.
 const char* PlatDefaultProgramFiles();
 // One private folder that lasts between runs, for TEMP and TMP both unset.
-// Windows: null (both stay empty). POSIX: ${XDG_STATE_HOME:-$HOME/.local/state}/tarn,
-// created with its missing parents, owner-only; null when it is a link, not a
-// folder, someone else's, or cannot be made. A folder given is also set as
-// TEMP and TMP for the programs started later, as Windows sets them for all.
+// Windows: null (both stay empty). POSIX: PlatStateFolder(). A folder given is
+// also set as TEMP and TMP for the programs started later, as Windows sets
+// them for all.
 const char* PlatPrivateTempFolder();
+// The per-user state folder, private to the user and lasting between runs:
+// where the InstallList's lock and its second copy live. POSIX:
+// ${XDG_STATE_HOME:-$HOME/.local/state}/tarn. Windows: %LOCALAPPDATA%\tarn.
+// Created with its missing parents, owner-only; null when it is a link, not a
+// folder, someone else's, or cannot be made.
+const char* PlatStateFolder();
 // The folder a typed leading "~" stands for. Windows: null ("~" is a name).
 // POSIX: $HOME, else the user's home from the account database; null if none.
 const char* PlatHomeFolder();
@@ -204,6 +225,7 @@ enum PlatOp {
   kOpDelete,   // PlatDelete, PlatRemoveDir, PlatDeleteIn
   kOpMakeDir,  // PlatMakeDir
   kOpAlloc,    // PlatAllocZeroed
+  kOpLock,     // PlatLockFile: fails as if another process held the lock
   kOpKinds
 };
 // The nth call of that kind counted from now (1 = the next) fails; 0 disarms it.

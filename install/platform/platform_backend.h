@@ -32,6 +32,9 @@ PlatFind* BackendFindFirst(const char* pattern, unsigned attributeMask, PlatFind
 int BackendFindNext(PlatFind* find, PlatFindData* out);
 void BackendFindClose(PlatFind* find);
 int BackendRunAndWait(const char* program);
+PlatLock* BackendLockFile(const char* path, long waitMilliseconds);
+void BackendUnlock(PlatLock* lock);
+int BackendSyncFolder(const char* path);
 
 BackendFolder* BackendOpenFolder(const char* path, unsigned flags);
 void BackendCloseFolder(BackendFolder* folder);

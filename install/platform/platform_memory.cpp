@@ -2,7 +2,8 @@
 // that lives in this process, starting with the folders "/" and "/tmp". Every
 // name is the user's own and writable, and is a file or a folder, until a test
 // marks it otherwise (platform_memory.h); no link is ever followed. It has no
-// programs: PlatRunAndWait starts nothing. The home folder is "/home".
+// other processes (a lock held is held by this one) and no programs:
+// PlatRunAndWait starts nothing. The home folder is "/home".
 // Paths are taken as POSIX paths after backslashes become '/'; a relative path
 // is taken from "/". For tests and fuzz targets, where it keeps runs fast and
 // apart from the machine's disk.
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,10 @@ struct BackendFile {
 struct PlatFind {
   std::vector<std::pair<std::string, unsigned>> entries;  // name, attributes
   size_t next;
+};
+
+struct PlatLock {
+  std::string name;
 };
 
 namespace {
@@ -279,11 +285,43 @@ void BackendFindClose(PlatFind* find) { delete find; }
 
 int BackendRunAndWait(const char*) { return -1; }
 
+namespace {
+
+std::set<std::string>& HeldLocks() {
+  static auto* held = new std::set<std::string>;
+  return *held;
+}
+
+}  // namespace
+
+// There is no other process to wait for: a lock held here is held by this
+// one, and a second taker is refused at once, as after a wait that ran out.
+// Like the lock file on disk, the name must lie in an existing folder.
+PlatLock* BackendLockFile(const char* path, long) {
+  std::string normal = Normal(path);
+  Node* node = Find(normal);
+  if ((node != nullptr && node->folder) || !ParentIsFolder(normal)) return nullptr;
+  if (!HeldLocks().insert(normal).second) return nullptr;
+  return new PlatLock{normal};
+}
+
+void BackendUnlock(PlatLock* lock) {
+  HeldLocks().erase(lock->name);
+  delete lock;
+}
+
+int BackendSyncFolder(const char* path) {
+  Node* node = Find(Normal(path));
+  return node != nullptr && node->folder ? 0 : -1;
+}
+
 const char* PlatHomeFolder() { return "/home"; }
 
 const char* PlatDefaultProgramFiles() { return "/home/.local/opt"; }
 
-const char* PlatPrivateTempFolder() {
+const char* PlatPrivateTempFolder() { return PlatStateFolder(); }
+
+const char* PlatStateFolder() {
   static const char* const kFolders[] = {"/home", "/home/.local", "/home/.local/state", "/home/.local/state/tarn"};
   for (const char* folder : kFolders) {
     Node* node = Find(folder);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,10 @@ extern char** environ;
 struct BackendFile {
   int fd;
   unsigned flags;
+};
+
+struct PlatLock {
+  int fd;
 };
 
 struct PlatFind {
@@ -400,4 +406,53 @@ int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
     if (errno != EINTR) return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+// How often a waiting process tries the lock again.
+constexpr long kLockRetryMilliseconds = 10;
+
+long MonotonicMilliseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+// flock belongs to the open file, not to the process: a second open in the
+// same process contends like another process would, and the descriptor is
+// closed on exec, so the extractor never keeps it.
+PlatLock* BackendLockFile(const char* path, long waitMilliseconds) {
+  int fd = open(Native(path).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !IsOwnFile(info)) {
+    close(fd);
+    return nullptr;
+  }
+  long deadline = MonotonicMilliseconds() + waitMilliseconds;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || MonotonicMilliseconds() >= deadline) {
+      close(fd);
+      return nullptr;
+    }
+    struct timespec pause = {0, kLockRetryMilliseconds * 1000000};
+    nanosleep(&pause, nullptr);
+  }
+  return new PlatLock{fd};
+}
+
+void BackendUnlock(PlatLock* lock) {
+  close(lock->fd);  // drops the lock
+  delete lock;
+}
+
+int BackendSyncFolder(const char* path) {
+  int fd = open(Native(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int result = fsync(fd) == 0 ? 0 : -1;
+  close(fd);
+  return result;
 }

@@ -27,6 +27,10 @@ struct PlatFind {
   unsigned mask;
 };
 
+struct PlatLock {
+  HANDLE handle;
+};
+
 namespace {
 
 // ReadFile until `size` bytes, the end of the file or an error.
@@ -65,8 +69,9 @@ void Fill(const WIN32_FIND_DATAA& entry, PlatFindData* out) {
 
 BackendFile* BackendOpenRead(const char* path, unsigned flags) {
   DWORD how = FILE_ATTRIBUTE_NORMAL | ((flags & kPlatNoFollow) ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              how, nullptr);
+  // Shared for deletion too: a save may rename a new list over one being read.
+  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, how, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   // Only a file on disk: no pipe or device under a file's name, and with
   // no-follow no link either.
@@ -378,3 +383,48 @@ int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
   CloseHandle(process.hProcess);
   return ended ? (int)code : -1;
 }
+
+
+namespace {
+
+// How often a waiting process tries the lock again.
+constexpr DWORD kLockRetryMilliseconds = 10;
+
+}  // namespace
+
+// The lock is on the file's first byte; the system drops it with the last
+// handle, that is when the process ends, and no program started later gets
+// the handle.
+PlatLock* BackendLockFile(const char* path, long waitMilliseconds) {
+  OwnerOnly ownerOnly;
+  SECURITY_ATTRIBUTES* security = MakeOwnerOnly(&ownerOnly);
+  if (security == nullptr) return nullptr;
+  HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, security,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  ULONGLONG deadline = GetTickCount64() + (ULONGLONG)waitMilliseconds;
+  for (;;) {
+    OVERLAPPED at = {};
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
+    if (GetTickCount64() >= deadline) {
+      CloseHandle(handle);
+      return nullptr;
+    }
+    Sleep(kLockRetryMilliseconds);
+  }
+  return new PlatLock{handle};
+}
+
+void BackendUnlock(PlatLock* lock) {
+  CloseHandle(lock->handle);  // drops the lock
+  delete lock;
+}
+
+// MoveFileExA wrote through: the rename is on the disk already.
+int BackendSyncFolder(const char*) { return 0; }

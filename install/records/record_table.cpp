@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../platform/platform.h"
+#include "install_list.h"
 #include "workspace.h"
 
 namespace {
@@ -46,15 +47,25 @@ bool SameFolder(const char* a, const char* b) {
   return false;
 }
 
-}  // namespace
-
-void ParseInstallList() {
-  Workspace& w = gWorkspace;
-  const char* text = w.listText;
-  uint32_t k = 0;
+// What the parse found beside the table itself.
+struct ParsedList {
+  bool stopped = false;  // a malformed line or a failed allocation: nothing is chosen
+  uint32_t count = 0;    // table entries made
   uint32_t presentCount = 0;
   uint32_t lastPresent = 0;
   int32_t lastOurs = -1;
+};
+
+// Fills the record table from the list text. A malformed line ends it, and
+// so does a failed allocation.
+ParsedList ParseRecords() {
+  Workspace& w = gWorkspace;
+  const char* text = w.listText;
+  ParsedList parsed;
+  uint32_t& k = parsed.count;
+  uint32_t& presentCount = parsed.presentCount;
+  uint32_t& lastPresent = parsed.lastPresent;
+  int32_t& lastOurs = parsed.lastOurs;
   uint32_t lineStart = 0;
 
   for (uint32_t i = 0; i < w.listLength; ++i) {
@@ -64,7 +75,10 @@ void ParseInstallList() {
     if (i - lineStart <= kShortLineLimit) continue;
     const char* q1 = static_cast<const char*>(memchr(text + lineStart, '"', i - lineStart));
     const char* q2 = q1 ? static_cast<const char*>(memchr(q1 + 1, '"', text + i - (q1 + 1))) : nullptr;
-    if (q2 == nullptr || (uint32_t)(q2 - text) + 3 >= i) return;  // malformed: nothing is chosen
+    if (q2 == nullptr || (uint32_t)(q2 - text) + 3 >= i) {
+      parsed.stopped = true;
+      return parsed;
+    }
     uint32_t quote1 = (uint32_t)(q1 - text);
     uint32_t quote2 = (uint32_t)(q2 - text);
 
@@ -73,7 +87,10 @@ void ParseInstallList() {
     record.folder = ArenaText(q1 + 1, quote2 - quote1 - 1, 0);
     record.versionText = ArenaText(text + versionStart, quote2 - lineStart - 1,
                                    quote1 > versionStart ? quote1 - versionStart : 0);
-    if (record.folder == nullptr || record.versionText == nullptr) return;  // closing anyway
+    if (record.folder == nullptr || record.versionText == nullptr) {  // closing anyway
+      parsed.stopped = true;
+      return parsed;
+    }
     bool present = PlatExists(record.folder);
     record.endOffset = present ? i + 1 : 0;
     record.startOffset = lineStart;
@@ -87,8 +104,16 @@ void ParseInstallList() {
     if (k == kMaxParsedRecords) break;
     lineStart = i + 1;
   }
+  return parsed;
+}
 
-  if (presentCount == 0) {
+}  // namespace
+
+void ParseInstallList() {
+  Workspace& w = gWorkspace;
+  ParsedList parsed = ParseRecords();
+  if (parsed.stopped) return;
+  if (parsed.presentCount == 0) {
     w.listLength = 0;
     char maker[kTargetFolderSize];
     char folder[kTargetFolderSize];
@@ -98,15 +123,49 @@ void ParseInstallList() {
     }
     return;
   }
-  w.recordCount = k;
-  if (lastOurs >= 0) {
-    w.currentRecord = lastOurs;
+  w.recordCount = parsed.count;
+  if (parsed.lastOurs >= 0) {
+    w.currentRecord = parsed.lastOurs;
     w.versionFlag = kVersionOurs;
   } else {
-    w.currentRecord = (int32_t)lastPresent;
+    w.currentRecord = (int32_t)parsed.lastPresent;
   }
   w.currentFolder = w.records[w.currentRecord].folder;
   SetTargetFolder(w.currentFolder);
+}
+
+void ReloadInstallList() {
+  Workspace& w = gWorkspace;
+  LoadInstallList();
+  ParsedList parsed = ParseRecords();
+  // Records whose folder is missing stay in the table, not present, so that
+  // a change still tells them from records that are gone; a save drops them.
+  w.recordCount = parsed.stopped ? 0 : parsed.count;
+  w.lastScannedIndex = -1;
+  w.folderRecordIndex = -1;
+}
+
+uint32_t RecordLineLength(int32_t index) {
+  const Workspace& w = gWorkspace;
+  if (index < 0 || (uint32_t)index >= w.recordCount) return 0;
+  const RecordEntry& record = w.records[index];
+  if (record.endOffset != 0) return record.endOffset - record.startOffset;
+  // Not present: its line ends where the parse ended it.
+  uint32_t from = record.startOffset + kShortLineLimit + 1;
+  if (from >= w.listLength) return 0;
+  const char* lineFeed = static_cast<const char*>(memchr(w.listText + from, '\n', w.listLength - from));
+  return lineFeed == nullptr ? 0 : (uint32_t)(lineFeed - w.listText) + 1 - record.startOffset;
+}
+
+int32_t FindRecordLine(const char* line, uint32_t length) {
+  const Workspace& w = gWorkspace;
+  for (uint32_t i = 0; i < w.recordCount; ++i) {
+    if (length != 0 && RecordLineLength((int32_t)i) == length &&
+        memcmp(w.listText + w.records[i].startOffset, line, length) == 0) {
+      return (int32_t)i;
+    }
+  }
+  return -1;
 }
 
 int FindRecordByFolder() {

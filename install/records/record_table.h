@@ -13,6 +13,17 @@ constexpr char kProductFolderName[] = "VXR4";
 // the version flag, the current folder and the target folder.
 void ParseInstallList();
 
+// Under the list's lock, before a change: reads the list again (another
+// process may have changed it) and rebuilds the record table from it. The
+// target folder, the current record and the version flag stay the caller's;
+// no record counts as scanned or as found in the target folder.
+void ReloadInstallList();
+
+// The length of the line of record `index`, present or not; 0 for no record.
+uint32_t RecordLineLength(int32_t index);
+// The record whose line is exactly these bytes, or -1.
+int32_t FindRecordLine(const char* line, uint32_t length);
+
 // 1 when a present record lives in exactly the target folder, compared as the
 // file system compares names; sets the folder-record index to it. 0 otherwise.
 // The caller scans the record found.

@@ -38,6 +38,8 @@ void TakeFolders() {
     w.tempFolder = "";
     w.tmpFolder = "";
   }
+  w.stateFolder = PlatStateFolder();
+  if (w.stateFolder == nullptr) w.stateFolder = "";
 }
 
 }  // namespace
@@ -50,7 +52,8 @@ bool RunStartUp() {
   }
   TakeFolders();
   w.listText = static_cast<char*>(AllocZeroed(kListTextSize));
-  if (w.listText == nullptr) {
+  if (w.listText != nullptr) w.saveText = static_cast<char*>(AllocZeroed(kListTextSize));
+  if (w.listText == nullptr || w.saveText == nullptr) {
     RequestClose();
     return false;
   }

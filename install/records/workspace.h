@@ -55,11 +55,14 @@ struct Workspace {
   RecordEntry* records;
   char* targetFolder;
   char* listText;
+  char* saveText;  // what a save writes, so that the list text outlives it
 
   // Folder texts from the environment; never copied.
   const char* programFilesFolder;
   const char* tempFolder;
   const char* tmpFolder;
+  // The per-user state folder, home of the list's lock and second copy; "" when none.
+  const char* stateFolder;
 
   uint32_t listLength;
   int32_t listChanged;

@@ -1,6 +1,7 @@
 // install-driver: the wizard of `install` on the headless forms backend, driven
 // by commands on standard input, for end-to-end tests. Not shipped.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "../forms/forms_headless.h"
 #include "../payload/payload.h"
 #include "../platform/platform.h"
+#include "../records/install_list.h"
 #include "../records/workspace.h"
 #include "../setup/extractor_payload.h"
 #include "form.h"
@@ -17,7 +19,7 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: install-driver [--screen WxH] [--payload FILE]\n"
+    "usage: install-driver [--screen WxH] [--payload FILE] [--lock-wait MS]\n"
     "\n"
     "Runs the wizard of `install` without a screen. Environment as for install:\n"
     "ProgramFiles, TEMP, TMP. Reads one command a line from standard input:\n"
@@ -35,12 +37,15 @@ constexpr char kUsage[] =
     "UTF-8 names come back as typed.\n"
     "\n"
     "  --screen WxH     screen size for the centring (default 1024x768)\n"
-    "  --payload FILE   use FILE's bytes as the ExtractorPayload block\n";
+    "  --payload FILE   use FILE's bytes as the ExtractorPayload block\n"
+    "  --lock-wait MS   wait at most MS milliseconds for another process's change\n"
+    "                   of the installation list (default 60000)\n";
 
 struct Options {
   int screenWidth = 1024;
   int screenHeight = 768;
   const char* payloadFile = nullptr;
+  long lockWait = kListLockWaitMilliseconds;
 };
 
 bool ParseScreen(const char* text, Options* options) {
@@ -58,6 +63,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       if (!ParseScreen(argv[++i], options)) return false;
     } else if (strcmp(argv[i], "--payload") == 0 && i + 1 < argc) {
       options->payloadFile = argv[++i];
+    } else if (strcmp(argv[i], "--lock-wait") == 0 && i + 1 < argc) {
+      char* end;
+      options->lockWait = strtol(argv[++i], &end, 10);
+      if (*end != '\0' || options->lockWait < 0) return false;
     } else {
       return false;
     }
@@ -202,6 +211,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  SetListLockWait(options.lockWait);
   forms::Application::Initialize();
   forms::headless::SetScreenSize(options.screenWidth, options.screenHeight);
   if (options.payloadFile != nullptr) {

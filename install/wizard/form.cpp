@@ -5,6 +5,7 @@
 #include "../records/install_list.h"
 #include "../records/startup.h"
 #include "../records/workspace.h"
+#include "steps.h"
 
 using forms::TFont;
 
@@ -109,7 +110,8 @@ void TForm1::FormCreate() {
   ShowMainPage();
 }
 
-void TForm1::FormClose() { SaveInstallList(); }
+// Every change was saved when it was made; what could not be is tried again.
+void TForm1::FormClose() { SavePendingChanges(); }
 
 // Typing is judged only when a button is pressed.
 void TForm1::Edit1Change() {}

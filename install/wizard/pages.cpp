@@ -1,5 +1,7 @@
 // The WizardState machine: page set-ups, what each button means in each
 // state, the folder acceptance and the install and uninstall runs.
+#include <string>
+
 #include "../records/workspace.h"
 #include "form.h"
 #include "steps.h"
@@ -129,7 +131,8 @@ void TForm1::RunInstall() {
 
   int result = RunInstallSteps();
   if (result == 0) {
-    Label1.SetText(CompletionText());
+    std::string note = SaveNote();
+    Label1.SetText(note.empty() ? CompletionText() : CompletionText() + "\n" + note);
     Edit1.SetVisible(false);
     Button3.SetVisible(true);
     Button3.SetText("OK");
@@ -163,8 +166,10 @@ void TForm1::StartUninstall() {
 }
 
 void TForm1::RunUninstall() {
-  UninstallCurrentRecord();
+  UninstallOutcome outcome = UninstallCurrentRecord();
   ShowInspectPage();
+  std::string note = outcome == kUninstallBusy ? kListBusyText : SaveNote();
+  if (!note.empty()) Label1.SetText(Label1.Text() + "\n" + note);
 }
 
 void TForm1::Button1Click() {

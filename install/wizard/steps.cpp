@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "../platform/platform.h"
+#include "../records/install_list.h"
 #include "../records/record_table.h"
 #include "../setup/install_op.h"
 #include "../setup/scan.h"
@@ -43,9 +44,65 @@ FolderVerdict AcceptFolderText(const std::string& typed) {
   return kFolderRecorded;
 }
 
+namespace {
+
+int gLastSave = kListSaved;
+
+// A record's line as the list text holds it; empty for no record.
+std::string RecordText(int32_t index) {
+  uint32_t length = RecordLineLength(index);
+  if (length == 0) return std::string();
+  return std::string(gWorkspace.listText + gWorkspace.records[index].startOffset, length);
+}
+
+int32_t FindRecordText(const std::string& line) {
+  return line.empty() ? -1 : FindRecordLine(line.data(), (uint32_t)line.size());
+}
+
+// After the list was read again: the record shown before, where it now
+// stands. One that is gone stands past the end of the table, where a scan
+// finds nothing and the page shows it removed.
+void KeepCurrentRecord(const std::string& current) {
+  Workspace& w = gWorkspace;
+  int32_t index = FindRecordText(current);
+  w.currentRecord = index >= 0 ? index : (int32_t)w.recordCount;
+}
+
+}  // namespace
+
 int RunInstallSteps() {
+  Workspace& w = gWorkspace;
+  const std::string agreed = RecordText(w.folderRecordIndex);
+  const std::string current = RecordText(w.currentRecord);
+  if (LockInstallList() != 0) return kListBusy;
+  ReloadInstallList();
+  KeepCurrentRecord(current);
+  // The look-up again: a record found now is overwritten only when it is the
+  // one the user was asked about, scanned as it was then.
+  if (FindRecordByFolder() != 0 && !agreed.empty() && RecordText(w.folderRecordIndex) == agreed) {
+    w.lastScannedIndex = w.folderRecordIndex;
+  } else {
+    w.folderRecordIndex = -1;
+  }
   int result = PrepareInstall();
-  return result == kPrepared ? CompleteInstall() : result;
+  if (result == kPrepared) result = CompleteInstall();
+  gLastSave = SaveInstallList();
+  UnlockInstallList();
+  return result;
+}
+
+int LastSaveResult() { return gLastSave; }
+
+std::string SaveNote() {
+  switch (gLastSave) {
+    case kListCopyOnly: return kListNotUpdatedText;
+    case kListNotSaved: return kListNotSavedText;
+  }
+  return std::string();
+}
+
+void SavePendingChanges() {
+  if (gWorkspace.listChanged != 0) gLastSave = SaveInstallList();
 }
 
 std::string CompletionText() {
@@ -56,6 +113,7 @@ std::string CompletionText() {
 
 std::string FailureText(int result) {
   switch (result) {
+    case kListBusy: return kListBusyText;
     case kFolderNotEmpty: return "Installation failed (folder is not empty)";
     case kFolderNotCreated:
     case kFolderOpenToOthers: return "Installation failed (folder name error)";
@@ -102,11 +160,25 @@ std::string DetailsLine(const FileEntry& entry) {
   return std::string("File '") + entry.name + "' is " + (entry.status == Modified ? "modified" : "missing");
 }
 
-bool UninstallCurrentRecord() {
+UninstallOutcome UninstallCurrentRecord() {
   Workspace& w = gWorkspace;
-  bool removed = UninstallRecord(w.currentRecord, w.removeModified) == 0;
-  // With modified files kept the folder cannot be empty, so it stays.
-  if (removed && w.removeModified == 1) removed = PlatRemoveDir(w.currentFolder) == 0;
-  if (!removed) w.records[w.currentRecord].entriesOffset = kRemovalFailedMark;
-  return removed;
+  const std::string agreed = RecordText(w.currentRecord);
+  if (LockInstallList() != 0) return kUninstallBusy;
+  ReloadInstallList();
+  KeepCurrentRecord(agreed);
+  // The files as the user saw them on the inspect page.
+  w.lastScannedIndex = w.currentRecord;
+  bool removed = true;
+  if ((uint32_t)w.currentRecord < w.recordCount) {
+    removed = UninstallRecord(w.currentRecord, w.removeModified) == 0;
+    // With modified files kept the folder cannot be empty, so it stays.
+    if (removed && w.removeModified == 1) removed = PlatRemoveDir(w.currentFolder) == 0;
+    if (!removed) w.records[w.currentRecord].entriesOffset = kRemovalFailedMark;
+    gLastSave = SaveInstallList();
+  } else {  // another process removed it meanwhile
+    w.entryCount = 0;
+    w.versionFlag = kVersionRemoved;
+  }
+  UnlockInstallList();
+  return removed ? kUninstallDone : kUninstallIncomplete;
 }

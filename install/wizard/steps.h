@@ -15,6 +15,11 @@ constexpr char kNotRemovedText[] = "Error, some file(s)/folder was not removed";
 // Why a folder name error came from another user's reach, for the options.
 constexpr char kOpenToOthersText[] =
     "The folder, or a folder above it, is a link or may be changed by other users: choose a folder of your own";
+constexpr char kListBusyText[] =
+    "Another installer is changing the list of installations; nothing was changed, please try again";
+constexpr char kListNotUpdatedText[] =
+    "The list of installations in TEMP was not updated; its copy in the private folder holds the change";
+constexpr char kListNotSavedText[] = "The list of installations could not be saved";
 
 // What "Next" on the folder page found.
 enum FolderVerdict {
@@ -33,8 +38,20 @@ std::string WithHomeFolder(const std::string& typed);
 // is refused, and the target folder keeps what it held.
 FolderVerdict AcceptFolderText(const std::string& typed);
 
-// PrepareInstall, then CompleteInstall when it succeeded: the install result.
+// Holding the list's lock: reads the list again and redoes the folder
+// look-up, then PrepareInstall, CompleteInstall when it succeeded, and the
+// save. Only the record the user agreed to overwrite (the one "Next" found)
+// is replaced; one that has appeared since is left alone. The install
+// result, or kListBusy when the lock was not had (nothing changed).
 int RunInstallSteps();
+
+// Whether the last save of the list stored the change: kListSaved,
+// kListCopyOnly or kListNotSaved; and the page's note on it ("" when saved).
+int LastSaveResult();
+std::string SaveNote();
+
+// Saves what an earlier save could not (normally nothing), as closing does.
+void SavePendingChanges();
 std::string CompletionText();          // names the target folder as the install left it
 std::string FailureText(int result);  // for a nonzero install result
 // FailureText, and on a second line why, where the window gives no reason.
@@ -50,7 +67,9 @@ std::string InspectionStatus();
 // The details walk's line for a modified or missing file.
 std::string DetailsLine(const FileEntry& entry);
 
-// Uninstalls the current record with the remove-modified flag, then removes
-// its folder when nothing was kept; writes the removal-failed mark on any
-// failure. Gives true when everything was removed.
-bool UninstallCurrentRecord();
+// Holding the list's lock: reads the list again, then uninstalls the current
+// record with the remove-modified flag and removes its folder when nothing was
+// kept, writing the removal-failed mark on any failure, and saves. A record
+// already gone from the list is not touched and shows as removed.
+enum UninstallOutcome { kUninstallDone, kUninstallIncomplete, kUninstallBusy };
+UninstallOutcome UninstallCurrentRecord();

@@ -94,6 +94,16 @@ int Fail(const std::string& text) {
   return kExitFailure;
 }
 
+// The page's text, and the note on a save that did not reach TEMP's list;
+// with no list saved at all, a failure.
+int FinishWithSave(const std::string& text) {
+  std::string note = SaveNote();
+  int code = Succeed(text);
+  if (note.empty()) return code;
+  fprintf(stderr, "%s\n", note.c_str());
+  return LastSaveResult() == kListNotSaved ? kExitFailure : code;
+}
+
 std::string NoInstallationIn(const char* folder) {
   return std::string("No installation is recorded in folder \"") + folder + "\"";
 }
@@ -105,7 +115,8 @@ int Install(const Options& options) {
   if (verdict == kFolderRefused) return Fail(kNotAcceptableText);
   if (verdict == kFolderRecorded && !options.overwrite) return Fail(kOverwriteQuestion);
   int result = RunInstallSteps();
-  return result == 0 ? Succeed(CompletionText()) : Fail(FailureTextWithReason(result));
+  if (result != 0) return Fail(FailureTextWithReason(result));
+  return FinishWithSave(CompletionText());
 }
 
 // What the inspect page and its details walk show for one record.
@@ -147,7 +158,12 @@ int Uninstall(const Options& options) {
   if (found != kExitSuccess) return found;
   if (!UninstallOffered()) return Fail(InspectionStatus());
   w.removeModified = w.modifiedCount == 0 || options.removeModified ? 1 : 0;
-  return UninstallCurrentRecord() ? Succeed(InspectionStatus()) : Fail(kNotRemovedText);
+  switch (UninstallCurrentRecord()) {
+    case kUninstallBusy: return Fail(kListBusyText);
+    case kUninstallIncomplete: return Fail(kNotRemovedText);
+    case kUninstallDone: break;
+  }
+  return FinishWithSave(InspectionStatus());
 }
 
 }  // namespace
@@ -168,6 +184,6 @@ int RunUnattended(int argc, char** argv) {
   int code = options.command == kInstall ? Install(options)
              : options.command == kInspect ? Inspect(options)
                                            : Uninstall(options);
-  SaveInstallList();  // as the window's close does
+  SavePendingChanges();  // as the window's close does
   return code;
 }

@@ -108,7 +108,8 @@ DriverSession::DriverSession(const DriverEnv& env, const std::vector<std::string
   testing_support::ChildLaunch launch;
   launch.program = VXR4_DRIVER;
   launch.args = args;
-  launch.environment = {"TEMP=" + env.temp, "TMP=" + env.tmp, "ProgramFiles=" + env.programFiles};
+  launch.environment = {"TEMP=" + env.temp, "TMP=" + env.tmp, "ProgramFiles=" + env.programFiles,
+                        "XDG_STATE_HOME=" + env.stateHome, "LOCALAPPDATA=" + env.stateHome};
   launch.inheritEnvironment = true;
   driver_ = std::make_unique<testing_support::ChildProcess>(launch);
 }

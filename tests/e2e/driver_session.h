@@ -30,6 +30,7 @@ bool ParseScreen(const std::string& line, Screen* screen);
 
 struct DriverEnv {
   std::string temp, tmp, programFiles;
+  std::string stateHome;  // holds the state folder "tarn"
 };
 
 class DriverSession {
@@ -47,6 +48,8 @@ class DriverSession {
   Screen Run(const std::vector<std::string>& commands);
   // Ends the input and gives the driver's exit status.
   int Finish();
+  // Kills the driver where it stands, as SIGKILL does.
+  void Kill() { driver_->Kill(); }
 
  private:
   std::unique_ptr<testing_support::ChildProcess> driver_;

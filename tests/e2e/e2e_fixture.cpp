@@ -10,13 +10,14 @@ using testing_support::MakeFolder;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-WizardE2E::WizardE2E() : temp_(root_ / "temp"), programFiles_(root_ / "pf") {
+WizardE2E::WizardE2E() : temp_(root_ / "temp"), programFiles_(root_ / "pf"), stateHome_(root_ / "state") {
   MakeFolder(temp_);
   MakeFolder(programFiles_);
+  MakeFolder(stateHome_);
 }
 
 std::unique_ptr<DriverSession> WizardE2E::Start(const std::vector<std::string>& args) const {
-  return std::make_unique<DriverSession>(DriverEnv{temp_, temp_, programFiles_}, args);
+  return std::make_unique<DriverSession>(DriverEnv{temp_, temp_, programFiles_, stateHome_}, args);
 }
 
 std::string WizardE2E::RealInstall(const std::string& name) const {

@@ -40,6 +40,7 @@ class WizardE2E : public ::testing::Test {
   testing_support::ScratchFolder root_;
   std::string temp_;
   std::string programFiles_;
+  std::string stateHome_;  // the driver's state folder is its "tarn"
 };
 
 }  // namespace e2e

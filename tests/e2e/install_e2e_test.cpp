@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(ModifiedFiles, OverwriteTest, ::testing::Bool());
 
 class FullInstallTest : public WizardE2E, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(FullInstallTest, CompletesAndSavesTheListOnClose) {
+TEST_P(FullInstallTest, CompletesAndSavesTheListAtOnce) {
   auto driver = Start();
   Screen screen = driver->Run({"click Button3", "type " + Path("new"), "click Button3", "click Button3"});
   const std::string folder = Path("new");
@@ -165,12 +165,13 @@ TEST_P(FullInstallTest, CompletesAndSavesTheListOnClose) {
   for (int n = 1; n <= 6; ++n) EXPECT_EQ(screen.Button(n), n == 3 ? "on" : "hidden") << n;
   EXPECT_EQ(screen["buttons.Button3.caption"], "OK");
   EXPECT_TRUE(FileExists(Path("new") + "/README.TXT"));
-  EXPECT_EQ(ListText(), "");  // not before the window closes
+  const std::string record = ListText();  // saved before the page shows
+  EXPECT_EQ(record.rfind(std::string("A ") + kVersion + " \"" + folder + "\" ", 0), 0u);
 
   screen = driver->Do(GetParam());
   EXPECT_TRUE(screen.Closed());
   EXPECT_EQ(driver->Finish(), 0);
-  EXPECT_EQ(ListText().rfind(std::string("A ") + kVersion + " \"" + folder + "\" ", 0), 0u);
+  EXPECT_EQ(ListText(), record);
   EXPECT_EQ(Start()->Show()["edit.text"], "Same version is installed ('Install' will overwrite or create new)");
 }
 

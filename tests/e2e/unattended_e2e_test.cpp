@@ -265,6 +265,28 @@ TEST_F(OtherUsersTest, TempOrStateFolderOthersMayChangeIsNotCorrect) {
   }
 }
 
+// Another user's file under the new list's plain name, or in the list's own
+// place: the installation is still recorded (in TEMP, or else in the copy,
+// with a note), and --inspect finds it.
+TEST_F(PlantedTest, SaveFilesDoNotLoseTheRecord) {
+  const std::string folder = home_ + "/inst";
+  for (const char* planted : {kInstallListNewName, kInstallListName}) {
+    SCOPED_TRACE(planted);
+    Plant(planted, "planted");
+    Outcome outcome = Install({"--unattended", "--folder", folder}, SharedVars());
+    EXPECT_EQ(outcome.code, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, Completed(folder));
+    bool tempKept = std::string(planted) == kInstallListName;
+    EXPECT_EQ(outcome.err, tempKept ? "The list of installations in TEMP was not updated; its copy in the private "
+                                      "folder holds the change\n"
+                                    : "");
+    EXPECT_EQ(ReadFile(shared_ + "/" + planted), "planted");
+    EXPECT_EQ(Install({"--inspect"}, SharedVars()).out,
+              "VXR4 DEMO 1.0E \"" + folder + "\"\nInstallation inspected, status OK\n");
+    ASSERT_EQ(Install({"--uninstall", "--folder", folder}, SharedVars()).code, 0);
+  }
+}
+
 // ---- Each command ----
 
 // "<F>" stands for the installation folder, "<G>" for a folder without one.

@@ -1,8 +1,9 @@
 // Fault injection through the platform layer: each open, write, close, rename,
-// delete and folder creation of an operation fails in turn, one per run. Every
-// run must leave the old InstallList or the complete new one on disk, never
-// report a damaged install as a success, close every stream, and write nothing
-// outside the target, TEMP and TMP folders.
+// delete, folder creation and lock of an operation fails in turn, one per run.
+// Every run must leave the old InstallList or the complete new one, in TEMP
+// and in its copy in the state folder, never report a damaged install as a
+// success, close every stream, and write nothing outside the target, TEMP,
+// TMP and state folders.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "setup/extractor_payload.h"
 #include "setup/install_op.h"
 #include "setup/scan.h"
+#include "steps.h"
 #include "support/test_support.h"
 
 namespace {
@@ -29,8 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing_support;
 
-const PlatOp kFaultOps[] = {kOpOpen, kOpWrite, kOpClose, kOpRename, kOpDelete, kOpMakeDir};
-const char* const kOpNames[kOpKinds] = {"open", "write", "close", "rename", "delete", "mkdir", "alloc"};
+const PlatOp kFaultOps[] = {kOpOpen, kOpWrite, kOpClose, kOpRename, kOpDelete, kOpMakeDir, kOpLock};
+const char* const kOpNames[kOpKinds] = {"open", "write", "close", "rename", "delete", "mkdir", "alloc", "lock"};
 
 const std::string kEntries = "README.TXT 15960 6 INSTALL.TXT 15442 7 ";
 
@@ -59,16 +61,21 @@ class FaultTest : public ::testing::Test {
   // tells whether the injected fault fell into the operation itself.
   virtual void CheckResult(int result, PlatOp op, bool faultBeforeSave) = 0;
 
-  // Empty folders TEMP, TMP, target and source.
+  // Empty folders TEMP, TMP, target, source and state home.
   void FreshFolders() {
     for (const auto& entry : fs::directory_iterator(root_.path())) fs::remove_all(entry.path());
-    for (const std::string& folder : {temp_, tmp_, target_, src_}) MakeFolder(folder);
+    for (const std::string& folder : {temp_, tmp_, target_, src_, state_}) MakeFolder(folder);
   }
 
-  // The list file given (none when empty), then the start-up.
+  // The list file given (none when empty), in TEMP and as its copy, then the
+  // start-up.
   void StartUp(const std::string& listFile) {
     oldList_ = listFile;
-    if (!listFile.empty()) WriteFile(ListPath(), listFile);
+    if (!listFile.empty()) {
+      WriteFile(ListPath(), listFile);
+      WriteFile(CopyPath(), listFile);
+    }
+    SetStateHome(stateHome_);
     SetEnv("TEMP", temp_.c_str());
     SetEnv("TMP", tmp_.c_str());
     SetEnv("ProgramFiles", (root_ / "pf").c_str());
@@ -115,28 +122,36 @@ class FaultTest : public ::testing::Test {
 
   void CheckRun(int result, PlatOp op, bool faultBeforeSave, const std::map<std::string, std::string>& outside) {
     EXPECT_EQ(PlatOpenStreams(), 0);
-    if (FileExists(ListPath())) {
-      std::string onDisk = ReadFile(ListPath());
-      EXPECT_TRUE(onDisk == oldList_ || onDisk == StoredList(newList_)) << "torn InstallList";
-    } else {
-      EXPECT_TRUE(oldList_.empty() || newList_.empty()) << "InstallList lost";
+    const std::string newList = newList_.empty() ? "" : StoredList(newList_);
+    // Each place holds nothing, the old list or the complete new one; the
+    // list the next start reads (TEMP's, else the copy) is the old or the new.
+    for (const std::string& place : {ListPath(), CopyPath()}) {
+      std::string onDisk = FileExists(place) ? ReadFile(place) : "";
+      EXPECT_TRUE(onDisk.empty() || onDisk == oldList_ || onDisk == newList) << "torn InstallList " << place;
     }
-    EXPECT_FALSE(FileExists(temp_ + "/" + kInstallListNewName));
+    std::string next = FileExists(ListPath()) ? ReadFile(ListPath()) : FileExists(CopyPath()) ? ReadFile(CopyPath()) : "";
+    EXPECT_TRUE(next == oldList_ || next == newList) << "InstallList lost";
+    for (const std::string& folder : {temp_, state_}) {
+      EXPECT_EQ(CountNamesStartingWith(folder, kInstallListNewName), 0) << folder;
+    }
     for (const auto& entry : fs::directory_iterator(root_.path())) {
       const fs::path& path = entry.path();  // compared by parts: '/' and '\' alike on Windows
-      EXPECT_TRUE(path == temp_ || path == tmp_ || path == target_ || path == src_) << path;
+      EXPECT_TRUE(path == temp_ || path == tmp_ || path == target_ || path == src_ || path == stateHome_) << path;
     }
     EXPECT_EQ(Contents(src_), outside);
     CheckResult(result, op, faultBeforeSave);
   }
 
   std::string ListPath() const { return temp_ + "/" + kInstallListName; }
+  std::string CopyPath() const { return state_ + "/" + kInstallListName; }
 
   ScratchFolder root_;
   const std::string temp_ = root_ / "temp";
   const std::string tmp_ = root_ / "tmp";
   const std::string target_ = root_ / "target";
   const std::string src_ = root_ / "src";  // read by the stand-in extractor only
+  const std::string stateHome_ = root_ / "state";
+  const std::string state_ = root_ / "state/tarn";  // the list's lock and copy
   std::string oldList_;
   std::string newList_;
   long callsBeforeSave_[kOpKinds] = {};
@@ -158,11 +173,14 @@ class SaveFaults : public FaultTest, public ::testing::WithParamInterface<bool> 
     if (!GetParam()) gWorkspace.records[1].endOffset = 0;
   }
   int Act() override { return SaveAtClose(); }
+  // Saved, or saved in the copy alone: the next start reads the new list.
+  // Not saved, or the lock not had: the old one, in both places.
   void CheckResult(int result, PlatOp, bool) override {
-    if (result != 0) {
+    if (result == kListNotSaved || result == kListBusy) {
       EXPECT_EQ(ReadFile(ListPath()), oldList_);
+      EXPECT_EQ(ReadFile(CopyPath()), oldList_);
     } else if (!newList_.empty()) {
-      EXPECT_EQ(ReadFile(ListPath()), StoredList(newList_));
+      EXPECT_EQ(ReadFile(FileExists(ListPath()) ? ListPath() : CopyPath()), StoredList(newList_));
     }
   }
 };
@@ -177,9 +195,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, SaveFaults, ::testing::Bool(),
 const std::string kImage = std::string("MZ-image-") + kFolderMarker +
                            std::string(kFolderFieldSize - kFolderMarkerLength, '\0') + "-tail";
 
-class InstallFaults : public FaultTest, public ::testing::WithParamInterface<bool> {
+// Fresh: the operation's own steps, then the save of the close. Over an
+// earlier installation: the same. Locked: the wizard's install run, which
+// holds the lock, reads the list again, installs over the earlier one and
+// saves at once.
+enum class InstallRow { kFresh, kOverEarlier, kLocked };
+
+class InstallFaults : public FaultTest, public ::testing::WithParamInterface<InstallRow> {
  protected:
-  bool OverEarlier() const { return GetParam(); }
+  bool OverEarlier() const { return GetParam() != InstallRow::kFresh; }
 
   // Fresh: the target is two folders deep, neither existing. Over an earlier
   // installation: the target holds its files and its record.
@@ -202,19 +226,33 @@ class InstallFaults : public FaultTest, public ::testing::WithParamInterface<boo
     memcpy(gWorkspace.targetFolder, folder_.c_str(), folder_.size() + 1);
     gWorkspace.folderRecordIndex = -1;
     EXPECT_EQ(FindRecordByFolder(), OverEarlier() ? 1 : 0);
+    if (OverEarlier()) ScanRecord(gWorkspace.folderRecordIndex);  // as "Next" does
     PlatResetFaults();
   }
 
   int Act() override {
+    if (GetParam() == InstallRow::kLocked) {
+      int result = RunInstallSteps();
+      newList_ = PresentListText();
+      return result;
+    }
     int result = PrepareInstall();
     if (result == kPrepared) result = CompleteInstall();
     SaveAtClose();
     return result;
   }
 
+  // In the locked row the save lies inside the run: a damaged install shows
+  // in the files checked below.
   void CheckResult(int result, PlatOp op, bool faultBeforeSave) override {
-    if (faultBeforeSave && op == kOpWrite) {
+    if (faultBeforeSave && op == kOpWrite && GetParam() != InstallRow::kLocked) {
       EXPECT_NE(result, 0) << "a failed write reported as success";
+    }
+    if (result == kListBusy) {
+      EXPECT_EQ(op, kOpLock);
+      EXPECT_EQ(ReadFile(folder_ + "/INSTALL.TXT"), "changed") << "changed without the lock";
+      EXPECT_EQ(ReadFile(ListPath()), oldList_);
+      return;
     }
     if (result != 0) {
       EXPECT_EQ(newList_, "") << "a failed install recorded";
@@ -240,7 +278,9 @@ class InstallFaults : public FaultTest, public ::testing::WithParamInterface<boo
 };
 
 TEST_P(InstallFaults, NeverReportDamagedInstall) {
-  EXPECT_GT(RunEveryFaultPoint(OverEarlier() ? "install over an earlier one" : "install, fresh folder"), 0);
+  const char* const labels[] = {"install, fresh folder", "install over an earlier one",
+                                "install over an earlier one, locked, read again and saved at once"};
+  EXPECT_GT(RunEveryFaultPoint(labels[(int)GetParam()]), 0);
 }
 
 // ---- Another user at work in the target folder during the install ----
@@ -297,8 +337,14 @@ TEST_P(InstallFaults, SwappedFolderAndPlantedNamesChangeNoVictimFile) {
   EXPECT_GT(swapsAmidFiles, 0) << "no swap fell between two files";
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, InstallFaults, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "OverEarlier" : "Fresh"; });
+std::string InstallRowName(const ::testing::TestParamInfo<InstallRow>& info) {
+  const char* const names[] = {"Fresh", "OverEarlier", "Locked"};
+  return names[(int)info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, InstallFaults,
+                         ::testing::Values(InstallRow::kFresh, InstallRow::kOverEarlier, InstallRow::kLocked),
+                         InstallRowName);
 
 // ---- An uninstall from the inspect page, then the save ----
 

@@ -54,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fixChecksum && rest.size() > kMaxStoredText) return 0;
   std::string listPath = kTemp + "/" + kInstallListName;
   Require(plat_files::WriteFile(listPath, fixChecksum ? StoredList(rest) : rest), "list written");
+  // Each input starts without the copy an earlier one saved.
+  std::string copyPath = std::string(PlatStateFolder()) + "/" + kInstallListName;
+  PlatDelete(copyPath.c_str());
 
   Require(StartWith(kTemp, true), "start-up");
   Require(strlen(gWorkspace.targetFolder) < kTargetFolderSize, "target folder within its buffer");
@@ -67,5 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     Require(plat_files::ReadFile(listPath) == StoredList(expected), "the saved list holds the present records");
   }
+  Require(plat_files::ReadFile(copyPath) == plat_files::ReadFile(listPath), "the copy is the list");
   return 0;
 }

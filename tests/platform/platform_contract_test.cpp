@@ -383,4 +383,27 @@ TEST_F(PlatformContract, AnotherUsersFileIsNotOwn) {
   EXPECT_EQ(Read("T"), "theirs");
 }
 
+// One holder at a time: a second taker is refused once its wait runs out,
+// and has the lock once the first lets go. A folder or a missing folder
+// holds no lock; the seam can fail a taking.
+TEST_F(PlatformContract, LockHasOneHolderAtATime) {
+  const std::string name = At("L.LCK");
+  PlatLock* first = PlatLockFile(name.c_str(), 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(PlatLockFile(name.c_str(), 50), nullptr);
+  PlatUnlock(first);
+  PlatLock* second = PlatLockFile(name.c_str(), 0);
+  EXPECT_NE(second, nullptr);
+  PlatUnlock(second);
+  ASSERT_EQ(PlatMakeDir(At("D").c_str()), 0);
+  EXPECT_EQ(PlatLockFile(At("D").c_str(), 0), nullptr);
+  EXPECT_EQ(PlatLockFile(At("none/L.LCK").c_str(), 0), nullptr);
+  PlatFailNth(kOpLock, 1);
+  EXPECT_EQ(PlatLockFile(name.c_str(), 0), nullptr);
+  PlatLock* third = PlatLockFile(name.c_str(), 0);
+  EXPECT_NE(third, nullptr);
+  PlatUnlock(third);
+  EXPECT_EQ(PlatSyncFolder(root_.c_str()), 0);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "records/startup.h"
 #include "records/workspace.h"
 #include "support/test_support.h"
 
@@ -63,7 +64,7 @@ TEST_F(InstallListTest, WrittenRecordLoadsBackInTheNextRun) {
                       "\" README.TXT 15960 11455 VXR4.EXE 16235 429056 *\r\n");
   ASSERT_EQ(SaveInstallList(), 0);
   EXPECT_EQ(ReadFile(ListPath()), StoredList(text));
-  EXPECT_FALSE(FileExists(temp / kInstallListNewName));
+  EXPECT_EQ(CountNamesStartingWith(temp.path(), kInstallListNewName), 0);
 
   ASSERT_TRUE(StartWith(temp.path()));
   EXPECT_EQ(ListText(), text);
@@ -119,16 +120,18 @@ TEST_P(ForeignListTest, CountsAsAbsent) {
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignListTest, ::testing::Values(NotOwn::kOtherWritable, NotOwn::kOtherOwner),
                          [](const ::testing::TestParamInfo<NotOwn>& info) { return NotOwnName(info.param); });
 
-// A dangling link in the new file's place is removed, not written through.
-TEST_F(InstallListTest, DanglingLinkAsTheNewFileIsRemoved) {
+// A link or a file planted under the new file's plain name is neither
+// written through nor in the way: the new file has a name of its own.
+TEST_F(InstallListTest, PlantedNewFileNamesDoNotStopTheSave) {
   MakeFolder(temp / "Work");
   AppendRecordFor(temp / "Work");
   const std::string text = ListText();
+  WriteFile(temp / (std::string(kInstallListNewName) + ".planted"), "planted");
   if (!MakeLink(temp / "elsewhere", temp / kInstallListNewName)) GTEST_SKIP() << "no links here";
-  ASSERT_EQ(SaveInstallList(), 0);
+  ASSERT_EQ(SaveInstallList(), kListSaved);
   EXPECT_EQ(ReadFile(ListPath()), StoredList(text));
   EXPECT_FALSE(FileExists(temp / "elsewhere"));
-  EXPECT_FALSE(FileExists(temp / kInstallListNewName));
+  EXPECT_TRUE(IsLink(temp / kInstallListNewName));
 }
 
 TEST_F(InstallListTest, PipeInPlaceOfTheListIsIgnoredWithoutBlocking) {
@@ -193,11 +196,12 @@ TEST_P(FailedSaveTest, LeavesTheOldListByteForByte) {
   const std::string old = StoredList("an older list that must survive *\r\n");
   WriteFile(ListPath(), old);
   AppendRecordFor(temp / "Work");
+  gWorkspace.stateFolder = gWorkspace.tempFolder;  // one file, no copy to fall back on
   PlatResetFaults();
   PlatFailNth(GetParam().op, GetParam().nth);
-  EXPECT_NE(SaveInstallList(), 0);
+  EXPECT_EQ(SaveInstallList(), kListNotSaved);
   EXPECT_EQ(ReadFile(ListPath()), old);
-  EXPECT_FALSE(FileExists(temp / kInstallListNewName));
+  EXPECT_EQ(CountNamesStartingWith(temp.path(), kInstallListNewName), 0);
   EXPECT_EQ(PlatOpenStreams(), 0);
 }
 
@@ -205,6 +209,83 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedSaveTest,
                          ::testing::Values(FaultCase{kOpOpen, 1}, FaultCase{kOpWrite, 1}, FaultCase{kOpClose, 1},
                                            FaultCase{kOpRename, 1}),
                          FaultName);
+
+// ---- The second copy in the state folder ----
+
+std::string CopyPath(const ScratchFolder& temp) { return temp / "tarn" + kPathSeparator + kInstallListName; }
+
+TEST_F(InstallListTest, EverySaveWritesTheCopyOwnerOnly) {
+  MakeFolder(temp / "Work");
+  AppendRecordFor(temp / "Work");
+  const std::string text = ListText();
+  ASSERT_EQ(SaveInstallList(), kListSaved);
+  EXPECT_EQ(ReadFile(CopyPath(temp)), StoredList(text));
+  if (KeepsRights()) {
+    EXPECT_TRUE(OwnerOnlyRights(CopyPath(temp)));
+  }
+  EXPECT_EQ(CountNamesStartingWith(temp / "tarn", kInstallListNewName), 0);
+  gWorkspace.records[0].endOffset = 0;  // the last record goes: both files go
+  gWorkspace.listChanged = 1;
+  ASSERT_EQ(SaveInstallList(), kListSaved);
+  EXPECT_FALSE(FileExists(ListPath()));
+  EXPECT_FALSE(FileExists(CopyPath(temp)));
+}
+
+// What TEMP holds, against a copy holding another record: which list loads.
+struct CopyCase {
+  const char* what;
+  const char* inTemp;  // "" none, "valid", "damaged"
+  bool fromCopy;
+};
+
+class CopyLoadTest : public InstallListTest, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(CopyLoadTest, TempsValidListWinsElseTheCopy) {
+  const std::string inTemp = RecordLine(temp / "A"), inCopy = RecordLine(temp / "B");
+  MakeFolder(temp / "tarn");
+  WriteFile(CopyPath(temp), StoredList(inCopy));
+  std::string what = GetParam().inTemp;
+  if (what == "valid") WriteFile(ListPath(), StoredList(inTemp));
+  if (what == "damaged") WriteFile(ListPath(), StoredList(inTemp) + "x");
+  EXPECT_EQ(Reload(), (GetParam().fromCopy ? inCopy : inTemp).size());
+  EXPECT_EQ(ListText(), GetParam().fromCopy ? inCopy : inTemp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CopyLoadTest,
+                         ::testing::Values(CopyCase{"TempValid", "valid", false}, CopyCase{"TempMissing", "", true},
+                                           CopyCase{"TempDamaged", "damaged", true}),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) { return info.param.what; });
+
+TEST_F(InstallListTest, TempAsTheStateFolderHoldsTheOneFile) {
+  const std::string state = temp / "tarn";
+  ResetWorkspace();
+  SetStateHome(temp.path());
+  SetEnv("TEMP", state.c_str());  // TEMP is the state folder itself
+  SetEnv("TMP", state.c_str());
+  ASSERT_TRUE(RunStartUp());
+  ASSERT_EQ(std::string(gWorkspace.stateFolder), std::string(gWorkspace.tempFolder));
+  MakeFolder(temp / "Work");
+  AppendRecordFor(temp / "Work");
+  ASSERT_EQ(SaveInstallList(), kListSaved);
+  EXPECT_EQ(ReadFile(state + kPathSeparator + kInstallListName), StoredList(ListText()));
+  EXPECT_FALSE(FileExists(state + kPathSeparator + "tarn"));
+}
+
+// A list in TEMP that cannot be replaced: the copy holds the change, and
+// TEMP's old list does not hide it at the next start.
+TEST_F(InstallListTest, CopyHoldsTheChangeWhenTempsListCannotBeReplaced) {
+  MakeFolder(temp / "Work");
+  WriteFile(ListPath(), StoredList("an older list *\r\n"));
+  AppendRecordFor(temp / "Work");
+  const std::string text = ListText();
+  PlatResetFaults();
+  PlatFailNth(kOpRename, 1);  // the first rename is TEMP's
+  EXPECT_EQ(SaveInstallList(), kListCopyOnly);
+  EXPECT_EQ(gWorkspace.listChanged, 0);
+  EXPECT_EQ(ReadFile(CopyPath(temp)), StoredList(text));
+  EXPECT_EQ(Reload(), text.size());
+  EXPECT_EQ(PlatOpenStreams(), 0);
+}
 
 TEST_F(InstallListTest, AppendSkipsATextThatDoesNotFit) {
   gWorkspace.listLength = kListTextSize - 6;

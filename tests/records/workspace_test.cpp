@@ -61,8 +61,9 @@ TEST_F(WorkspaceTest, ArenaBlocksFollowEachOtherDownwards) {
 
 TEST_F(WorkspaceTest, FailedAllocationAsksToCloseAndStopsTheStartUp) {
   ScratchFolder temp;
-  // The start-up allocates the file data buffer, three Arena chunks and the list text.
-  for (long nth = 1; nth <= 5; ++nth) {
+  // The start-up allocates the file data buffer, three Arena chunks, the list
+  // text and the save text.
+  for (long nth = 1; nth <= 6; ++nth) {
     ResetWorkspace();
     PlatResetFaults();
     gCloseRequests = 0;

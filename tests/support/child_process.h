@@ -31,6 +31,9 @@ class ChildProcess {
   // Ends the input, reads what output is left and waits: the exit code, or
   // -1 when the child did not start or did not end normally.
   int Wait(std::string* restOfOutput = nullptr);
+  // Ends the child at once, as a kill does (POSIX: SIGKILL; Windows:
+  // TerminateProcess); nothing of it runs after this.
+  void Kill();
 
  private:
   struct Native;

@@ -77,10 +77,18 @@ int ChildProcess::Wait(std::string* restOfOutput) {
   fclose(output_);
   output_ = nullptr;
   int status = 0;
-  pid_t waited = waitpid(native_->pid, &status, 0);
+  pid_t waited = native_->pid > 0 ? waitpid(native_->pid, &status, 0) : -1;
   delete native_;
   native_ = nullptr;
   return waited > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ChildProcess::Kill() {
+  if (native_ == nullptr) return;
+  kill(native_->pid, SIGKILL);
+  int status;
+  waitpid(native_->pid, &status, 0);
+  native_->pid = -1;
 }
 
 }  // namespace testing_support

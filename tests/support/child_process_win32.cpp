@@ -121,4 +121,10 @@ int ChildProcess::Wait(std::string* restOfOutput) {
   return ended ? (int)code : -1;
 }
 
+void ChildProcess::Kill() {
+  if (native_ == nullptr) return;
+  TerminateProcess(native_->process, 137);
+  WaitForSingleObject(native_->process, INFINITE);
+}
+
 }  // namespace testing_support

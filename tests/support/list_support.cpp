@@ -41,9 +41,15 @@ std::string RecordLine(const std::string& folder, const std::string& entries, co
   return std::string(1, letter) + " " + version + " \"" + folder + "\" " + entries + "*\r\n";
 }
 
+void SetStateHome(const std::string& home) {
+  SetEnv("XDG_STATE_HOME", home.c_str());
+  SetEnv("LOCALAPPDATA", home.c_str());
+}
+
 bool StartWith(const std::string& temp, bool keepBlocks) {
   ResetWorkspace(keepBlocks);
   PlatResetFaults();
+  SetStateHome(temp);
   SetEnv("TEMP", temp.c_str());
   SetEnv("TMP", temp.c_str());
   std::string programFiles = temp + kPathSeparator + "pf";

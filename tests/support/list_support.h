@@ -11,6 +11,11 @@ namespace testing_support {
 // Sets or (with null) unsets an environment variable.
 void SetEnv(const char* name, const char* value);
 
+// Points the per-user state folder (the list's lock and second copy) at
+// `home`'s "tarn": XDG_STATE_HOME on POSIX, LOCALAPPDATA on Windows. `home`
+// must exist. The in-memory backend keeps its own.
+void SetStateHome(const std::string& home);
+
 // An InstallList file as it is stored: scrambled text, then its checksum.
 std::string StoredList(const std::string& text);
 
@@ -26,7 +31,8 @@ std::string RecordLine(const std::string& folder, const std::string& entries = "
 
 // Resets the Workspace (keeping its blocks for reuse, if asked) and the fault
 // seam, points TEMP, TMP and ProgramFiles at `temp` (ProgramFiles at
-// temp + "/pf"), and runs the start-up. Gives its result.
+// temp + "/pf") and the state home at `temp`, and runs the start-up. Gives
+// its result.
 bool StartWith(const std::string& temp, bool keepBlocks = false);
 
 }  // namespace testing_support

@@ -30,6 +30,27 @@ std::string ReadFile(const std::string& path) {
 
 void MakeFolder(const std::string& path) { std::filesystem::create_directories(path); }
 
+int CountNamesStartingWith(const std::string& folder, const std::string& prefix) {
+  int count = 0;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) ++count;
+  }
+  return count;
+}
+
+namespace {
+
+// No test reads or writes the user's own state folder, where the list's lock
+// and copy live: each test process has one of its own, which a test may
+// point elsewhere.
+struct OwnStateHome {
+  ScratchFolder home;
+  OwnStateHome() { SetStateHome(home.path()); }
+} gOwnStateHome;
+
+}  // namespace
+
 const char* NotOwnName(NotOwn how) {
   switch (how) {
     case NotOwn::kGroupWritable: return "GroupWritable";

@@ -32,6 +32,9 @@ std::string ReadFile(const std::string& path);  // empty when it cannot be read
 bool FileExists(const std::string& path);
 void MakeFolder(const std::string& path);
 
+// How many names in `folder` begin with `prefix`.
+int CountNamesStartingWith(const std::string& folder, const std::string& prefix);
+
 // Ways a file in a shared folder is not the user's own.
 enum class NotOwn { kGroupWritable, kOtherWritable, kOtherOwner };
 const char* NotOwnName(NotOwn how);

@@ -21,7 +21,8 @@ artifacts=$3
 begin_test "$artifacts"
 mkdir -p "$work/temp" "$work/programs" "$work/full"
 echo keep >"$work/full/KEEP.TXT"
-export TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs"
+# The list's lock and copy go to a state folder of this test's own.
+export TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs" XDG_STATE_HOME="$work/state"
 target=$work/programs/tarn/VXR4
 list=$work/temp/_VXR4FLI.TMP
 

@@ -14,7 +14,8 @@ artifacts=$2
 
 begin_test "$artifacts"
 mkdir -p "$work/temp" "$work/programs" "$work/pick/VXR4"
-export TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs"
+# The list's lock and copy go to a state folder of this test's own.
+export TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs" XDG_STATE_HOME="$work/state"
 out=$work/out.txt
 
 # Client coordinates of the buttons' centres.

@@ -14,15 +14,16 @@ here=$(dirname "$0")
 
 work=$(mktemp -d) || fail "no scratch folder"
 trap 'wine_stop; xvfb_stop; rm -rf "$work"' EXIT
-mkdir -p "$work/temp" "$work/programs"
+mkdir -p "$work/temp" "$work/programs" "$work/state"
 temp=$(windows_path "$work/temp")
 folder=$(windows_path "$work/VXR4")
 
 # Runs install.exe with the arguments given, in a console of its own; prints
 # what the console shows, then "exit N".
 in_console() {
-  # Wine sets TEMP and TMP from its registry: set them inside Windows.
-  wine_run cmd /c "set TEMP=$temp&& set TMP=$temp&& set ProgramFiles=$(windows_path "$work/programs")&& $(windows_path "$console_run") $(windows_path "$install") $*"
+  # Wine sets TEMP and TMP from its registry: set them inside Windows. The list's
+  # copy goes to a state folder of this test's own, not to the shared prefix.
+  wine_run cmd /c "set TEMP=$temp&& set TMP=$temp&& set LOCALAPPDATA=$(windows_path "$work/state")&& set ProgramFiles=$(windows_path "$work/programs")&& $(windows_path "$console_run") $(windows_path "$install") $*"
 }
 
 # Consoles are windows under Wine.

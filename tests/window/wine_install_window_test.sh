@@ -14,7 +14,7 @@ here=$(dirname "$0")
 . "$here/wine.sh"
 
 begin_wine_test "$artifacts"
-mkdir -p "$work/temp" "$work/programs" "$work/pick/VXR4"
+mkdir -p "$work/temp" "$work/programs" "$work/state" "$work/pick/VXR4"
 temp=$(windows_path "$work/temp")
 folder=$(windows_path "$work/pick/VXR4")
 out=$work/out.txt
@@ -28,8 +28,9 @@ left=$((141 + 4)) top=$((167 + 23))
 
 xvfb_start 1024x768
 wine_start
-# Wine sets TEMP and TMP from its registry: set them inside Windows.
-bg_start "$out" wine_run cmd /c "set TEMP=$temp&& set TMP=$temp&& set ProgramFiles=$(windows_path "$work/programs")&& start /wait $(windows_path "$install")"
+# Wine sets TEMP and TMP from its registry: set them inside Windows. The list's
+# copy goes to a state folder of this test's own, not to the shared prefix.
+bg_start "$out" wine_run cmd /c "set TEMP=$temp&& set TMP=$temp&& set LOCALAPPDATA=$(windows_path "$work/state")&& set ProgramFiles=$(windows_path "$work/programs")&& start /wait $(windows_path "$install")"
 install_pid=${BG_PIDS[0]}
 win=$(wait_window "VXR4 Installation" 60)
 [ "$(geometry "$win")" = "$left $top 733 407" ] || fail "geometry $(geometry "$win")"
