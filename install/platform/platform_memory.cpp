@@ -269,6 +269,8 @@ const char* PlatHomeFolder() { return "/home"; }
 
 const char* PlatDefaultProgramFiles() { return "/home/.local/opt"; }
 
+const char* PlatProgramsFolder(const char* programFiles) { return programFiles; }
+
 const char* PlatPrivateTempFolder() {
   static const char* const kFolders[] = {"/home", "/home/.local", "/home/.local/state", "/home/.local/state/tarn"};
   for (const char* folder : kFolders) {

@@ -56,7 +56,8 @@ struct Workspace {
   char* targetFolder;
   char* listText;
 
-  // Folder texts from the environment; never copied.
+  // Folder texts from the environment; never copied. The ProgramFiles folder
+  // is the one the install mode allows (PlatProgramsFolder).
   const char* programFilesFolder;
   const char* tempFolder;
   const char* tmpFolder;
