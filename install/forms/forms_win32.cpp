@@ -78,7 +78,8 @@ int Scaled(int units, UINT dpi) { return MulDiv(units, static_cast<int>(dpi), kU
 RECT OuterFor(int clientWidth, int clientHeight, UINT dpi) {
   static const auto frameForDpi = User32Call<FrameForDpiCall>("AdjustWindowRectExForDpi");
   RECT outer{0, 0, clientWidth, clientHeight};
-  if (!frameForDpi || !frameForDpi(&outer, kFormStyle, FALSE, 0, dpi)) AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
+  if (!frameForDpi || !frameForDpi(&outer, kFormStyle, FALSE, 0, dpi))
+    AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
   return outer;
 }
 
@@ -244,7 +245,7 @@ void MakePicture(TImage& image, Native& native) {
   native.pictureHeight = decoded.height;
 }
 
-// ---- Painting the form: background, pictures, labels ----
+// ---- Painting the form: background and pictures ----
 
 // One unit per pixel at the top left, cut to the control, and at higher DPI
 // stretched smoothly.
@@ -533,10 +534,6 @@ DWORD DialogFlags(unsigned options) {
   return flags;
 }
 
-}  // namespace
-
-namespace backend {
-
 // The program's icon is its resource 1; a program without one gets the
 // system's.
 HICON ProgramIcon(int metricX, int metricY) {
@@ -544,6 +541,10 @@ HICON ProgramIcon(int metricX, int metricY) {
                            GetSystemMetrics(metricY), LR_DEFAULTCOLOR);
   return icon ? static_cast<HICON>(icon) : LoadIcon(nullptr, IDI_APPLICATION);
 }
+
+}  // namespace
+
+namespace backend {
 
 void Initialize() {
   // The themed controls the manifest asks for.
@@ -626,6 +627,8 @@ void FormClosed(TForm& form) {
   if (!window) return;
   SetWindowLongPtrA(window, GWLP_USERDATA, 0);
   form.backendData = nullptr;
+  placed.erase(std::remove_if(placed.begin(), placed.end(), [&](const Placed& place) { return place.form == &form; }),
+               placed.end());
   DestroyWindow(window);  // and the child windows and timers with it
   for (TControl* control : form.Controls()) {
     Native* native = NativeOf(*control);

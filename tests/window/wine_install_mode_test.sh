@@ -34,14 +34,37 @@ user_run() {
     WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES" WINEARCH=win64 "$@"
 }
 wine_user_stop() { user_run wineserver -k 2>/dev/null || :; }
-trap 'wine_user_stop; xvfb_stop; rm -rf "$work"' EXIT
+# Wine's TEMP for the user, where the list lives, and the per-user install.
+temp="$prefix/drive_c/users/$user/Temp"
+installed="$prefix/drive_c/users/$user/AppData/Local/Programs/tarn/VXR4"
+# What a run leaves would change the next one's default folder.
+clean_prefix() {
+  [ -d "$programs" ] && user_run chmod 755 "$programs"
+  user_run rm -rf "$(dirname "$installed")" "$temp/_VXR4FLI.TMP"
+}
+trap 'wine_user_stop; clean_prefix; xvfb_stop; rm -rf "$work"' EXIT
 
 button3="428 336"
 button4="608 336"
-# The text field's text, as the system (and a screen reader) has it.
-edit_text() {
+# A control's text, as the system (and a screen reader) has it: CLASS is Edit
+# for the text field, Static for Label1.
+text_of() {
   user_run wine "$work/window_facts.exe" "VXR4 Installation" 2>&1 | sed -u 's/\r$//' |
-    sed -n -E 's/^child Edit visible (fits|cut) //p'
+    sed -n -E "s/^child $1 visible (fits|cut) //p"
+}
+# Waits until the control shows TEXT: a click lands on the page it is meant for.
+wait_text() {
+  for ((i = 0; i < 40; i++)); do
+    [ "$(text_of "$1")" = "$2" ] && return 0
+    sleep 0.25
+  done
+  fail "$3: '$(text_of "$1")'"
+}
+# Two clicks on one button within the double-click time make a double click,
+# which a button does not take for a click.
+click_on() {
+  sleep 0.6
+  click "$win" "$@"
 }
 closed() {
   for ((i = 0; i < 100; i++)); do
@@ -55,18 +78,15 @@ xvfb_start 1024x768
 user_run mkdir -p "$(dirname "$prefix")"
 wine_user_stop
 user_run wineboot </dev/null >/dev/null 2>&1 || fail "wineboot"
-user_run chmod 755 "$programs"
-# An earlier run's list would offer its folder instead of the default.
-user_run rm -f "$prefix/drive_c/users/$user/AppData/Local/Temp/_VXR4FLI.TMP"
+clean_prefix
 
 # Program Files writable: the machine-wide default.
 bg_start "$work/out1.txt" user_run wine "$work/install.exe"
 win=$(wait_window "VXR4 Installation" 60)
-click "$win" $button3  # Install
-sleep 0.5
-[ "$(edit_text)" = 'C:\Program Files\tarn\VXR4' ] || fail "writable: offered '$(edit_text)'"
+click_on $button3  # Install
+wait_text Edit 'C:\Program Files\tarn\VXR4' "writable, offered"
 screenshot "$artifacts/mode_machine.png"
-click "$win" $button4  # Exit
+click_on $button4  # Exit
 closed || fail "Exit did not close"
 
 # Program Files read-only: the user's own programs folder, and the install
@@ -75,15 +95,13 @@ user_run chmod 555 "$programs"
 bg_start "$work/out2.txt" user_run wine "$work/install.exe"
 install_pid=${BG_PIDS[1]}
 win=$(wait_window "VXR4 Installation" 60)
-click "$win" $button3  # Install
-sleep 0.5
+click_on $button3  # Install
 folder="C:\\users\\$user\\AppData\\Local\\Programs\\tarn\\VXR4"
-[ "$(edit_text)" = "$folder" ] || fail "read-only: offered '$(edit_text)'"
+wait_text Edit "$folder" "read-only, offered"
 screenshot "$artifacts/mode_user.png"
-click "$win" $button3  # Next
-sleep 0.5
-click "$win" $button3  # Finish
-installed="$prefix/drive_c/users/$user/AppData/Local/Programs/tarn/VXR4"
+click_on $button3  # Next
+wait_text Static "Select 'Finish' to perform the installation" "after Next"
+click_on $button3  # Finish
 for ((i = 0; i < 300; i++)); do
   [ -f "$installed/VXR4.EXE" ] && [ -f "$installed/README.TXT" ] && break
   sleep 0.1
@@ -93,10 +111,8 @@ screenshot "$artifacts/mode_user_done.png"
 [ -f "$installed/README.TXT" ] || fail "nothing installed in $installed"
 user_run wine "$installed/VXR4.EXE" 2>&1 | sed 's/\r$//' | grep -qxF "Installed in $folder" ||
   fail "VXR4.EXE does not know its folder"
-click "$win" $button3  # OK
+click_on $button3  # OK
 closed || fail "OK did not close"
 wait "$install_pid" || fail "exit code $?"
-user_run chmod 755 "$programs"
-user_run rm -rf "$prefix/drive_c/users/$user/AppData/Local/Programs/tarn" \
-  "$prefix/drive_c/users/$user/AppData/Local/Temp/_VXR4FLI.TMP"
+[ -s "$temp/_VXR4FLI.TMP" ] || fail "installation list not saved"
 echo "wine install mode test passed; screenshots in $artifacts"

@@ -63,8 +63,8 @@ TEST_P(Resources, VersionNamesTheProduct) {
     std::string key = std::string("\\StringFileInfo\\040904B0\\") + name;
     char* text = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(&block[0], key.c_str(), reinterpret_cast<void**>(&text), &length) || !text) return std::string();
-    return std::string(text);
+    bool found = VerQueryValueA(&block[0], key.c_str(), reinterpret_cast<void**>(&text), &length) && text;
+    return found ? std::string(text) : std::string();
   };
   EXPECT_EQ(value("ProductVersion"), kProductVersion);
   EXPECT_EQ(value("CompanyName"), "tarn");
