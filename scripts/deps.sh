@@ -11,7 +11,7 @@ case "${1:-linux}" in
       cmake g++ make clang libclang-rt-14-dev libgtest-dev
       libfltk1.3-dev libxcursor-dev libxinerama-dev libxft-dev libxfixes-dev libxrender-dev libfontconfig-dev
       libjpeg62-turbo-dev libminizip-dev zlib1g-dev musl-tools dpkg-dev
-      xvfb xdotool x11-apps x11-xserver-utils imagemagick xclip
+      xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick xclip
       zip p7zip-full python3
       fonts-liberation2
     ) ;;

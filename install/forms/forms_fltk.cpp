@@ -123,12 +123,21 @@ std::string PlainLabel(const std::string& text) {
   return out;
 }
 
+// The program's icon (drawn by the build, cmake/resources.cmake), which the
+// desktop shows in the taskbar and the title bar.
+extern "C" const unsigned char kIconRgba[];
+const Fl_RGB_Image* ProgramIcon() {
+  static const Fl_RGB_Image icon(kIconRgba, VXR4_ICON_SIZE, VXR4_ICON_SIZE, 4);
+  return &icon;
+}
+
 class FormWindow : public Fl_Double_Window {
  public:
   FormWindow(TForm& form)
       : Fl_Double_Window(Px(form.Left()), Px(form.Top()), Px(form.ClientWidth()), Px(form.ClientHeight())),
         form_(form) {
     callback(OnCloseRequest, this);
+    icon(ProgramIcon());
   }
 
  private:

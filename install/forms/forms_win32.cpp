@@ -1,10 +1,16 @@
 // Windows backend: one top-level window per form over plain USER32 and GDI.
-// Buttons and the edit field are the system's own child controls; the
-// picture and the label have no window of their own and are painted on the
-// form, as a designer's graphic controls are, so the label has no background.
+// Buttons, the edit field and the label are the system's own child controls,
+// so a screen reader can name every text; the label's background is the
+// form's. The picture has no window of its own and is painted on the form.
 // The properties live in forms.cpp; here they are only mirrored, and the
 // user's actions come back through Click, UserType and Close.
+//
+// Sizes: the forms core keeps 96-dpi units. The window takes its monitor's
+// DPI (per-monitor, as the manifest asks) and scales every size by dpi/96 on
+// the way to the screen: the window, each control's rectangle, the fonts and
+// the picture. A window moved to a monitor of another DPI is scaled again.
 #include <windows.h>
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <algorithm>
@@ -39,6 +45,52 @@ struct Native {
 // Set while the program, not the user, puts text into an edit field.
 bool mirroring = false;
 
+// ---- DPI: units of 96 per inch to the window's pixels ----
+
+constexpr UINT kUnitDpi = 96;
+
+// Newer than the oldest system the programs run on: looked up, not linked.
+using DpiOfWindowCall = UINT(WINAPI*)(HWND);
+using FrameForDpiCall = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+
+template <typename Call>
+Call User32Call(const char* name) {
+  return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+
+// The DPI of the whole desktop, which older systems use for every window.
+UINT SystemDpi() {
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : kUnitDpi;
+}
+
+UINT DpiOf(HWND window) {
+  static const auto dpiOfWindow = User32Call<DpiOfWindowCall>("GetDpiForWindow");
+  UINT dpi = dpiOfWindow && window ? dpiOfWindow(window) : 0;
+  return dpi > 0 ? dpi : SystemDpi();
+}
+
+int Scaled(int units, UINT dpi) { return MulDiv(units, static_cast<int>(dpi), kUnitDpi); }
+
+// The frame a window of our style has around a client area at `dpi`.
+RECT OuterFor(int clientWidth, int clientHeight, UINT dpi) {
+  static const auto frameForDpi = User32Call<FrameForDpiCall>("AdjustWindowRectExForDpi");
+  RECT outer{0, 0, clientWidth, clientHeight};
+  if (!frameForDpi || !frameForDpi(&outer, kFormStyle, FALSE, 0, dpi))
+    AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
+  return outer;
+}
+
+// A control's rectangle in pixels: its edges are scaled, so neighbours that
+// meet in units meet on the screen.
+RECT ScaledBox(int left, int top, int width, int height, UINT dpi) {
+  return RECT{Scaled(left, dpi), Scaled(top, dpi), Scaled(left + width, dpi), Scaled(top + height, dpi)};
+}
+
+int FloorHalf(int n) { return n >= 0 ? n / 2 : -((1 - n) / 2); }
+
 COLORREF ToColorRef(TColor color) {
   switch (color) {
     case clBtnFace: return GetSysColor(COLOR_BTNFACE);
@@ -62,7 +114,8 @@ HBRUSH ToBrush(TColor color) {
   return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
 }
 
-// One GDI font per face, height and weight, kept for the life of the process.
+// One GDI font per face, pixel height and weight, kept for the life of the
+// process (a handful per DPI met).
 struct CachedFont {
   std::string name;
   int height;
@@ -71,20 +124,33 @@ struct CachedFont {
 };
 std::vector<CachedFont> fonts;
 
-HFONT ToFont(const TFont& font) {
+HFONT ToFont(const TFont& font, UINT dpi) {
+  int height = Scaled(font.height, dpi);
   for (const CachedFont& cached : fonts)
-    if (cached.name == font.name && cached.height == font.height && cached.bold == font.bold)
-      return cached.font;
+    if (cached.name == font.name && cached.height == height && cached.bold == font.bold) return cached.font;
   // A negative height asks for the character height in pixels, as the form's
   // fonts are given.
-  HFONT created = CreateFontA(-font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                              FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
-  fonts.push_back({font.name, font.height, font.bold, created});
+  HFONT created = CreateFontA(-height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                              DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+  fonts.push_back({font.name, height, font.bold, created});
   return created;
 }
 
+// How a label's text is laid out: line feeds break lines, long lines are not
+// wrapped. The label's static control draws with the same rules.
 constexpr UINT kLabelFormat = DT_LEFT | DT_TOP | DT_NOPREFIX | DT_EXPANDTABS;
+constexpr DWORD kLabelStyle = SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+
+SIZE TextSize(const TFont& font, UINT dpi, const std::string& text) {
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ before = SelectObject(screen, ToFont(font, dpi));
+  RECT box{0, 0, 0, 0};
+  DrawTextA(screen, text.c_str(), static_cast<int>(text.size()), &box, kLabelFormat | DT_CALCRECT);
+  SelectObject(screen, before);
+  ReleaseDC(nullptr, screen);
+  return SIZE{box.right - box.left, box.bottom - box.top};
+}
 
 HWND WindowOf(const TForm& form) { return static_cast<HWND>(form.backendData); }
 
@@ -179,39 +245,32 @@ void MakePicture(TImage& image, Native& native) {
   native.pictureHeight = decoded.height;
 }
 
-// ---- Painting the form: background, pictures, labels ----
+// ---- Painting the form: background and pictures ----
 
-void PaintPicture(HDC dc, const TControl& control, const Native& native) {
+// One unit per pixel at the top left, cut to the control, and at higher DPI
+// stretched smoothly.
+void PaintPicture(HDC dc, const TControl& control, const Native& native, UINT dpi) {
   if (!native.picture) return;
   HDC source = CreateCompatibleDC(dc);
   HGDIOBJ before = SelectObject(source, native.picture);
-  // Unscaled at the top left, cut to the control.
-  BitBlt(dc, control.Left(), control.Top(), std::min(native.pictureWidth, control.Width()),
-         std::min(native.pictureHeight, control.Height()), source, 0, 0, SRCCOPY);
+  int width = std::min(native.pictureWidth, control.Width());
+  int height = std::min(native.pictureHeight, control.Height());
+  RECT box = ScaledBox(control.Left(), control.Top(), width, height, dpi);
+  SetStretchBltMode(dc, HALFTONE);
+  SetBrushOrgEx(dc, 0, 0, nullptr);
+  StretchBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, source, 0, 0, width, height,
+             SRCCOPY);
   SelectObject(source, before);
   DeleteDC(source);
-}
-
-void PaintLabel(HDC dc, const TControl& control) {
-  HGDIOBJ before = SelectObject(dc, ToFont(control.Font()));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ToColorRef(control.Font().color));
-  RECT box{control.Left(), control.Top(), control.Left(), control.Top()};
-  const std::string& text = control.Text();
-  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &box, kLabelFormat | DT_NOCLIP);
-  SelectObject(dc, before);
 }
 
 void PaintForm(TForm& form, HWND window) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
+  UINT dpi = DpiOf(window);
   for (TControl* control : form.Controls()) {
     Native* native = NativeOf(*control);
-    if (!native || native->window || !control->Visible()) continue;
-    if (dynamic_cast<TImage*>(control))
-      PaintPicture(dc, *control, *native);
-    else
-      PaintLabel(dc, *control);
+    if (native && !native->window && control->Visible()) PaintPicture(dc, *control, *native, dpi);
   }
   EndPaint(window, &paint);
 }
@@ -280,6 +339,21 @@ void SetStyleBit(HWND window, LONG_PTR bit, bool on) {
   if (wanted != style) SetWindowLongPtrA(window, GWL_STYLE, wanted);
 }
 
+// The child's rectangle at the window's DPI; a label takes the size of its
+// text in its scaled font, so no text is cut whatever the DPI.
+void PlaceChild(TControl& control, HWND child) {
+  UINT dpi = DpiOf(GetParent(child));
+  RECT box = ScaledBox(control.Left(), control.Top(), control.Width(), control.Height(), dpi);
+  if (dynamic_cast<TLabel*>(&control)) {
+    SIZE text = TextSize(control.Font(), dpi, control.Text());
+    box.right = box.left + text.cx;
+    box.bottom = box.top + text.cy;
+  }
+  SetWindowPos(child, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(ToFont(control.Font(), dpi)), TRUE);
+}
+
 void MirrorChild(TControl& control, HWND child) {
   if (auto* edit = dynamic_cast<TEdit*>(&control)) {
     // Typing already put the text there; setting it again would move the caret.
@@ -292,7 +366,7 @@ void MirrorChild(TControl& control, HWND child) {
   } else if (WindowText(child) != control.Text()) {
     SetWindowTextA(child, control.Text().c_str());
   }
-  SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(ToFont(control.Font())), TRUE);
+  PlaceChild(control, child);
   SetStyleBit(child, WS_TABSTOP, control.TabStop());
   EnableWindow(child, control.Enabled() ? TRUE : FALSE);
   ShowWindow(child, control.Visible() ? SW_SHOWNA : SW_HIDE);
@@ -320,11 +394,14 @@ HWND MakeChild(TControl& control, HWND parent, int id) {
     windowClass = "EDIT";
     style |= ES_AUTOHSCROLL;
     extended = WS_EX_CLIENTEDGE;
+  } else if (dynamic_cast<TLabel*>(&control)) {
+    windowClass = "STATIC";
+    style |= kLabelStyle;
   } else {
     return nullptr;  // painted on the form
   }
-  HWND child = CreateWindowExA(extended, windowClass, "", style, control.Left(), control.Top(),
-                               control.Width(), control.Height(), parent,
+  // Placed at the window's DPI when first mirrored.
+  HWND child = CreateWindowExA(extended, windowClass, "", style, 0, 0, 0, 0, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
                                nullptr);
   // The field takes any length of text.
@@ -332,20 +409,63 @@ HWND MakeChild(TControl& control, HWND parent, int id) {
   return child;
 }
 
+// The form's position as last put on the screen, in units: the window moves
+// only when the program moves the form, never back from where the user or the
+// system (a change of monitor) took it.
+struct Placed {
+  const TForm* form;
+  int left, top;
+};
+std::vector<Placed> placed;
+
+Placed& PlacedOf(const TForm& form) {
+  for (Placed& place : placed)
+    if (place.form == &form) return place;
+  placed.push_back({&form, 0, 0});
+  return placed.back();
+}
+
+// The window at its DPI: the client area the units give, scaled, with the
+// frame of that DPI around it. Its centre is where the units put the form's
+// centre, so a form centred in units is centred on the screen.
+void PlaceForm(TForm& form, HWND window) {
+  UINT dpi = DpiOf(window);
+  RECT outer = OuterFor(Scaled(form.ClientWidth(), dpi), Scaled(form.ClientHeight(), dpi), dpi);
+  int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  int left = FloorHalf(Scaled(2 * form.Left() + form.Width(), dpi) - width);
+  int top = FloorHalf(Scaled(2 * form.Top() + form.Height(), dpi) - height);
+  SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  Placed& place = PlacedOf(form);
+  place.left = form.Left();
+  place.top = form.Top();
+}
+
 void MirrorForm(TForm& form, HWND window) {
   if (WindowText(window) != form.Caption()) SetWindowTextA(window, form.Caption().c_str());
-  RECT place;
-  GetWindowRect(window, &place);
-  if (place.left != form.Left() || place.top != form.Top())
-    SetWindowPos(window, nullptr, form.Left(), form.Top(), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const Placed& place = PlacedOf(form);
+  if (place.left != form.Left() || place.top != form.Top()) PlaceForm(form, window);
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+// The system moved the window to a monitor of another DPI and suggests its
+// new rectangle: take it, and scale every control and font again.
+void DpiChanged(TForm& form, HWND window, const RECT& suggested) {
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (TControl* control : form.Controls())
+    if (HWND child = ChildOf(*control)) PlaceChild(*control, child);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// A label stands on the form's colour, as if it had no background.
 LRESULT ControlColour(TForm& form, HWND child, HDC dc) {
   TControl* control = ControlByWindow(form, child);
   if (!control) return 0;
   SetTextColor(dc, ToColorRef(control->Font().color));
+  if (dynamic_cast<TLabel*>(control)) {
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(ToBrush(form.Color()));
+  }
   SetBkColor(dc, ToColorRef(control->Color()));
   return reinterpret_cast<LRESULT>(ToBrush(control->Color()));
 }
@@ -375,8 +495,11 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       PaintForm(*form, window);
       return 0;
     case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORSTATIC:  // a read-only edit field asks this
+    case WM_CTLCOLORSTATIC:  // the label, and a read-only edit field
       return ControlColour(*form, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam));
+    case WM_DPICHANGED:
+      DpiChanged(*form, window, *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_COMMAND:
       Command(*form, LOWORD(wParam), HIWORD(wParam));
       return 0;
@@ -416,17 +539,29 @@ DWORD DialogFlags(unsigned options) {
   return flags;
 }
 
+// The program's icon is its resource 1; a program without one gets the
+// system's.
+HICON ProgramIcon(int metricX, int metricY) {
+  HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, GetSystemMetrics(metricX),
+                           GetSystemMetrics(metricY), LR_DEFAULTCOLOR);
+  return icon ? static_cast<HICON>(icon) : LoadIcon(nullptr, IDI_APPLICATION);
+}
+
 }  // namespace
 
 namespace backend {
 
 void Initialize() {
+  // The themed controls the manifest asks for.
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
   WNDCLASSEXA windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = FormProc;
   windowClass.hInstance = GetModuleHandleA(nullptr);
   windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+  windowClass.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+  windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
   windowClass.lpszClassName = kFormClass;
   RegisterClassExA(&windowClass);
 }
@@ -439,6 +574,7 @@ void FormCreated(TForm& form) {
   if (!window) return;
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&form));
   form.backendData = window;
+  PlaceForm(form, window);
   int id = kFirstControlId;
   for (TControl* control : form.Controls()) {
     auto* native = new Native;
@@ -496,6 +632,8 @@ void FormClosed(TForm& form) {
   if (!window) return;
   SetWindowLongPtrA(window, GWLP_USERDATA, 0);
   form.backendData = nullptr;
+  placed.erase(std::remove_if(placed.begin(), placed.end(), [&](const Placed& place) { return place.form == &form; }),
+               placed.end());
   DestroyWindow(window);  // and the child windows and timers with it
   for (TControl* control : form.Controls()) {
     Native* native = NativeOf(*control);
@@ -522,27 +660,23 @@ bool RunOpenDialog(TOpenDialog& dialog, TForm& owner) {
   return GetSaveFileNameA(&request) != FALSE;
 }
 
+// In units: the primary screen's pixels at the desktop's DPI.
 void ScreenSize(int* width, int* height) {
-  *width = GetSystemMetrics(SM_CXSCREEN);
-  *height = GetSystemMetrics(SM_CYSCREEN);
+  UINT dpi = SystemDpi();
+  *width = MulDiv(GetSystemMetrics(SM_CXSCREEN), kUnitDpi, static_cast<int>(dpi));
+  *height = MulDiv(GetSystemMetrics(SM_CYSCREEN), kUnitDpi, static_cast<int>(dpi));
 }
 
 TFrame WindowFrame() {
-  RECT outer{0, 0, 0, 0};
-  AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
+  RECT outer = OuterFor(0, 0, kUnitDpi);
   return TFrame{-outer.left, -outer.top, outer.right, outer.bottom};
 }
 
-// As the label paints it.
+// As the label shows it at 96 dpi.
 void MeasureText(const TFont& font, const std::string& text, int* width, int* height) {
-  HDC screen = GetDC(nullptr);
-  HGDIOBJ before = SelectObject(screen, ToFont(font));
-  RECT box{0, 0, 0, 0};
-  DrawTextA(screen, text.c_str(), static_cast<int>(text.size()), &box, kLabelFormat | DT_CALCRECT);
-  SelectObject(screen, before);
-  ReleaseDC(nullptr, screen);
-  *width = box.right - box.left;
-  *height = box.bottom - box.top;
+  SIZE size = TextSize(font, kUnitDpi, text);
+  *width = size.cx;
+  *height = size.cy;
 }
 
 bool DisplayAvailable() { return true; }  // a window program always has its desktop

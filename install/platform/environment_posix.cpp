@@ -50,6 +50,8 @@ const char* PlatDefaultProgramFiles() {
   return Kept(std::string(home) + "/.local/opt");
 }
 
+const char* PlatProgramsFolder(const char* programFiles) { return programFiles; }
+
 const char* PlatStateFolder() {
   // A relative XDG_STATE_HOME is invalid and ignored, as the desktop does.
   const char* stateHome = getenv("XDG_STATE_HOME");

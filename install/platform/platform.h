@@ -150,6 +150,13 @@ const char* PlatGetEnv(const char* name);
 // The ProgramFiles folder. Windows: "C:\Program Files". POSIX: $HOME/.local/opt,
 // or /opt for root.
 const char* PlatDefaultProgramFiles();
+// The folder programs are installed into by default, given the ProgramFiles
+// folder (set or default). POSIX: `programFiles` itself (its default already
+// follows the install mode). Windows: `programFiles` when it is empty or the
+// process may create folders in it (or, while it is missing, in its nearest
+// existing parent); otherwise the per-user programs folder
+// %LOCALAPPDATA%\Programs. Nothing is created to decide.
+const char* PlatProgramsFolder(const char* programFiles);
 // One private folder that lasts between runs, for TEMP and TMP both unset.
 // Windows: null (both stay empty). POSIX: PlatStateFolder(). A folder given is
 // also set as TEMP and TMP for the programs started later, as Windows sets

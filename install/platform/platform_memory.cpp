@@ -319,6 +319,8 @@ const char* PlatHomeFolder() { return "/home"; }
 
 const char* PlatDefaultProgramFiles() { return "/home/.local/opt"; }
 
+const char* PlatProgramsFolder(const char* programFiles) { return programFiles; }
+
 const char* PlatPrivateTempFolder() { return PlatStateFolder(); }
 
 const char* PlatStateFolder() {

@@ -143,7 +143,22 @@ int BackendSetDosDateTime(BackendFile* file, uint16_t date, uint16_t time) {
   return 0;
 }
 
-// One query: the attributes, length and last-write time the folder holds.
+namespace {
+
+// Whether BackendOpenRead would open it: rights, and another program holding
+// it open without sharing, are judged by the system alone.
+bool OpensForReading(const char* path) {
+  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(handle);
+  return true;
+}
+
+}  // namespace
+
+// One query: the attributes, length and last-write time the folder holds; a
+// file is then tried for reading.
 int BackendStat(const char* path, PlatFileInfo* info) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return -1;
@@ -153,7 +168,7 @@ int BackendStat(const char* path, PlatFileInfo* info) {
     info->kind = kKindOther;
   } else {
     info->kind = kKindFile;
-    info->readable = true;  // rights are judged by the open itself
+    info->readable = OpensForReading(path);
     info->length = ((int64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
   }
   LocalDosDateTime(data.ftLastWriteTime, &info->date, &info->time);

@@ -29,6 +29,7 @@ void TakeFolders() {
   Workspace& w = gWorkspace;
   w.programFilesFolder = PlatGetEnv("ProgramFiles");
   if (w.programFilesFolder == nullptr) w.programFilesFolder = PlatDefaultProgramFiles();
+  w.programFilesFolder = PlatProgramsFolder(w.programFilesFolder);
   w.tempFolder = PlatGetEnv("TEMP");
   w.tmpFolder = PlatGetEnv("TMP");
   if (w.tmpFolder == nullptr) w.tmpFolder = w.tempFolder;

@@ -57,7 +57,8 @@ struct Workspace {
   char* listText;
   char* saveText;  // what a save writes, so that the list text outlives it
 
-  // Folder texts from the environment; never copied.
+  // Folder texts from the environment; never copied. The ProgramFiles folder
+  // is the one the install mode allows (PlatProgramsFolder).
   const char* programFilesFolder;
   const char* tempFolder;
   const char* tmpFolder;

@@ -28,6 +28,8 @@ bg_start "$out" "$install"
 install_pid=${BG_PIDS[0]}
 win=$(wait_window "VXR4 Installation")
 [ "$(geometry "$win")" = "141 167 733 407" ] || fail "geometry $(geometry "$win")"
+# The program's icon, for the taskbar: 48 x 48 pixels.
+xprop -id "$win" _NET_WM_ICON | grep -qF 'Icon (48 x 48)' || fail "no 48 x 48 icon"
 screenshot "$artifacts/main.png"
 
 click "$win" $button3  # Install

@@ -1,4 +1,5 @@
-// What only Windows has: the rights list of a new file, and MAX_PATH.
+// What only Windows has: the rights list of a new file, MAX_PATH, and a file
+// another program holds open without sharing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "platform/owner_only_win32.h"
 #include "platform/platform.h"
 #include "records/workspace.h"
+#include "setup/scan.h"
 #include "support/test_support.h"
 
 using namespace testing_support;
@@ -109,4 +111,36 @@ TEST(MaxPath, RecordOfAnOverlongFolderIsMissing) {
   }
 }
 
+// Held open by another program that shares nothing, a file cannot be opened:
+// it inspects as missing and the uninstall leaves it, as the Linux build does
+// with a file it may not read.
+TEST(HeldFile, CountsAsMissingAndStays) {
+  ScratchFolder temp;
+  const std::string folder = temp / "VXR4";
+  MakeFolder(folder);
+  const uint16_t date = 15960;
+  for (const char* name : {"README.TXT", "INSTALL.TXT"}) {
+    WriteFile(folder + "\\" + name, "0123456789");
+    SetDosDate(folder + "\\" + name, date);
+  }
+  WriteFile(temp / "_VXR4FLI.TMP",
+            StoredList(RecordLine(folder, "README.TXT 15960 10 INSTALL.TXT 15960 10 ")));
+  const std::string held = folder + "\\README.TXT";
+  HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+  ASSERT_TRUE(StartWith(temp.path()));
+  ScanRecord(0);
+  const Workspace& w = gWorkspace;
+  ASSERT_EQ(w.entryCount, 2u);
+  EXPECT_EQ(w.entries[0].status, Missing);
+  EXPECT_EQ(w.entries[1].status, Unchanged);
+  EXPECT_EQ(w.missingCount, 1u);
+  UninstallRecord(0, 1);
+  CloseHandle(holder);
+  EXPECT_TRUE(FileExists(held));
+  EXPECT_FALSE(FileExists(folder + "\\INSTALL.TXT"));
+}
+
 }  // namespace
+
