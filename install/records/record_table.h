@@ -14,6 +14,7 @@ constexpr char kProductFolderName[] = "VXR4";
 void ParseInstallList();
 
 // 1 when a present record lives in exactly the target folder, compared as the
-// file system compares names; sets the folder-record index to it. 0 otherwise.
+// file system compares names, whichever separators either was written with;
+// sets the folder-record index to it. 0 otherwise.
 // The caller scans the record found.
 int FindRecordByFolder();

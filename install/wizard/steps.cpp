@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "../platform/platform.h"
+#include "../records/record_line.h"
 #include "../records/record_table.h"
 #include "../setup/install_op.h"
 #include "../setup/scan.h"
@@ -20,9 +21,10 @@ std::string WithHomeFolder(const std::string& typed) {
   return home != nullptr ? home + typed.substr(1) : typed;
 }
 
-// Acceptable: not empty, and a first ':' is followed by a separator.
+// Acceptable: not empty, one the InstallList can record, and a first ':' is
+// followed by a separator.
 bool FolderNameAcceptable(const char* folder) {
-  if (folder[0] == '\0') return false;
+  if (folder[0] == '\0' || !RecordCarriesFolder(folder)) return false;
   const char* colon = strchr(folder, ':');
   return colon == nullptr || IsPathSeparator(colon[1]);
 }
