@@ -38,7 +38,8 @@ printf '%s\n' "The installation is completed!" "Remember to read files README.TX
 # one and offered so; the overwrite of the offered folder finds that record and
 # leaves one record, for the folder without it.
 new=$(windows_path "$work/new")
-in_console --unattended --folder "$new\\\\" >"$work/new.txt" || fail "console_run"
+# (The backslashes stand inside the command line: at its end Wine would double them.)
+in_console --folder "$new\\\\" --unattended >"$work/new.txt" || fail "console_run"
 [ "$(tail -n 1 "$work/new.txt")" = "exit 0" ] || fail "install into new\\\\: $(cat "$work/new.txt")"
 in_console --unattended --overwrite >"$work/offered.txt" || fail "console_run"
 printf '%s\n' "The installation is completed!" "Remember to read files README.TXT and INSTALL.TXT" \
