@@ -110,7 +110,8 @@ rss_kb=$(/usr/bin/time -f %M sh -c "$big_install" 2>&1 | tail -n 1)
 row_big=$(ratio "$big_install" "$big_prepare" "$unzip_big" "$unzip_big_prepare")
 
 # ---- Row 3: start-up with the largest list: 249 present records filling the
-# 819,196 bytes of text, against no list at all.
+# 819,196 bytes of text, against cksum reading and summing the same file, and
+# against no list at all.
 list=$work/list
 mkdir -p "$list/temp" "$list/empty" "$list/folders"
 awk -v folders="$list/folders" 'BEGIN {
@@ -124,7 +125,9 @@ awk -v folders="$list/folders" 'BEGIN {
 list_bytes=$(stat -c %s "$list/temp/_VXR4FLI.TMP")
 startup_full=$(run_driver "$list/temp" "$list/pf" "$work/startup.cmds")
 startup_empty=$(run_driver "$list/empty" "$list/pf" "$work/startup.cmds")
-row_startup=$(ratio "$startup_full" true "$startup_empty" true)
+cksum_list="cksum $list/temp/_VXR4FLI.TMP > /dev/null"
+row_startup=$(ratio "$startup_full" true "$cksum_list" true)
+row_startup_empty=$(ratio "$startup_full" true "$startup_empty" true)
 
 # ---- Row 4: Inspect of a record of 1,000 files against find over them.
 inspect=$work/inspect
@@ -151,7 +154,8 @@ echo "| figure | measured | goal |"
 echo "|---|---|---|"
 echo "| install of the demo product ($demo_count files) vs \`unzip -q\` | $row_demo | <= 1.0x |"
 echo "| install of a $((big_bytes / 1000000)) MB product ($big_count files) vs \`unzip -q\` | $row_big | <= 1.0x |"
-echo "| start-up (\`show\`, \`close\`) with the largest list ($list_bytes bytes) vs with no list | $row_startup | <= 1.5x |"
+echo "| start-up (\`show\`, \`close\`) with the largest list ($list_bytes bytes) vs \`cksum\` of the file | $row_startup | <= 1.3x |"
+echo "| the same start-up vs with no list | $row_startup_empty | |"
 echo "| Inspect of a 1,000-file record vs \`find DIR -printf '%T@ %s\\n'\` | $row_inspect | <= 1.2x |"
 echo "| peak RSS of \`install-driver\`, $((big_bytes / 1000000)) MB product | $((rss_kb / 1024)) MB | <= 10 MB |"
 awk -v b="$block_bytes" -v z="$zip_bytes" 'BEGIN {

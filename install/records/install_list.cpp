@@ -6,6 +6,7 @@
 
 #include "../platform/platform.h"
 #include "checksum.h"
+#include "record_table.h"
 #include "workspace.h"
 
 namespace {
@@ -14,14 +15,76 @@ namespace {
 // mask. Only the low 16 bits of the state ever reach them: the mask and the
 // carry of the +1 act on them and upwards, and the shift's bit 16 comes back
 // as bit 0. So the step is a 16-bit xor, +1 and rotation, three cycles long.
-inline uint16_t ScramblerStep(uint16_t s) {
+constexpr uint16_t ScramblerStep(uint16_t s) {
   s = (uint16_t)((s ^ kListMask) + 1);
   return (uint16_t)((s << 1) | (s >> 15));
+}
+
+// The step is a one-to-one map of the 16-bit state and never looks at the
+// data, so from the seed on the masks repeat: the state comes back to the
+// seed within 65,536 steps.
+constexpr uint32_t ScramblerPeriod(uint16_t seed) {
+  uint32_t period = 1;
+  for (uint16_t s = ScramblerStep(seed); s != seed; s = ScramblerStep(s)) ++period;
+  return period;
+}
+
+constexpr uint32_t kListPeriod = ScramblerPeriod((uint16_t)kListSeed);  // 20,942
+
+// One period of the list seed's masks, made by the compiler: unscrambling
+// becomes an xor with a table, with no chain of steps left to wait for.
+struct ListMasks {
+  unsigned char mask[kListPeriod];
+};
+
+constexpr ListMasks MakeListMasks() {
+  ListMasks masks{};
+  uint16_t s = (uint16_t)kListSeed;
+  for (uint32_t i = 0; i < kListPeriod; ++i) {
+    s = ScramblerStep(s);
+    masks.mask[i] = (unsigned char)(s & 0xFF);
+  }
+  return masks;
+}
+
+constexpr ListMasks kListMasks = MakeListMasks();
+
+// Scrambles or unscrambles up to one period of bytes that begins at a
+// multiple of the period, a word at a time.
+void XorListMasks(unsigned char* block, uint32_t length) {
+  const unsigned char* mask = kListMasks.mask;
+  uint32_t i = 0;
+  for (; i + sizeof(uint64_t) <= length; i += sizeof(uint64_t)) {
+    uint64_t word, masks;
+    memcpy(&word, block + i, sizeof word);
+    memcpy(&masks, mask + i, sizeof masks);
+    word ^= masks;
+    memcpy(block + i, &word, sizeof word);
+  }
+  for (; i < length; ++i) block[i] ^= mask[i];
+}
+
+// Unscrambles the list text in place and gives its Checksum32, a period at a
+// time, so each piece is summed while it is still in the cache.
+uint32_t UnscrambleListAndSum(unsigned char* text, uint32_t length) {
+  uint32_t sum = kChecksumStart;
+  for (uint32_t at = 0; at < length; at += kListPeriod) {
+    uint32_t piece = length - at < kListPeriod ? length - at : kListPeriod;
+    XorListMasks(text + at, piece);
+    sum = Checksum32(text + at, piece, sum);
+  }
+  return sum;
 }
 
 }  // namespace
 
 void ListScrambler(unsigned char* buffer, uint32_t length, uint32_t seed) {
+  if ((uint16_t)seed == (uint16_t)kListSeed) {
+    for (uint32_t at = 0; at < length; at += kListPeriod) {
+      XorListMasks(buffer + at, length - at < kListPeriod ? length - at : kListPeriod);
+    }
+    return;
+  }
   uint16_t s = (uint16_t)seed;
   for (uint32_t i = 0; i < length; ++i) {
     s = ScramblerStep(s);
@@ -29,15 +92,22 @@ void ListScrambler(unsigned char* buffer, uint32_t length, uint32_t seed) {
   }
 }
 
-uint32_t UnscrambleAndSum(unsigned char* buffer, uint32_t length, uint32_t seed) {
-  uint16_t s = (uint16_t)seed;
-  uint32_t sum = kChecksumStart;
-  for (uint32_t i = 0; i < length; ++i) {
-    s = ScramblerStep(s);
-    buffer[i] ^= (unsigned char)(s & 0xFF);
-    sum = ChecksumStep(sum, buffer[i]);
-  }
-  return sum;
+bool ReadListFile(const char* path, char* listText, uint32_t* length) {
+  *length = 0;
+  unsigned char* text = reinterpret_cast<unsigned char*>(listText);
+  // Opened as the archives are: TEMP may be shared.
+  PlatFile* file = PlatOpenRead(path, kPlatNoFollow | kPlatOwnFile);
+  if (file == nullptr) return false;
+  uint32_t read = (uint32_t)PlatRead(file, text, kListTextSize);
+  PlatClose(file);
+  if (read < 4) return false;
+  uint32_t n = read - 4;
+  uint32_t sum = UnscrambleListAndSum(text, n);
+  uint32_t stored = text[n] | (uint32_t)text[n + 1] << 8 | (uint32_t)text[n + 2] << 16 |
+                    (uint32_t)text[n + 3] << 24;
+  if (sum != stored) return false;
+  *length = n;
+  return true;
 }
 
 namespace {
@@ -47,43 +117,16 @@ bool LoadListFrom(const char* folder) {
   Workspace& w = gWorkspace;
   char path[kPathSize];
   if (JoinPath(path, sizeof path, kInstallListName, folder) == nullptr) return false;
-  unsigned char* text = reinterpret_cast<unsigned char*>(w.listText);
-  uint32_t read = 0;
-  // A list that is not the user's own counts as absent: TEMP may be shared.
-  if (PlatFile* file = PlatOpenRead(path, kPlatOwnFile)) {
-    read = (uint32_t)PlatRead(file, text, kListTextSize);
-    PlatClose(file);
-  }
-  if (read < 4) return false;
-  uint32_t n = read - 4;
-  uint32_t sum = UnscrambleAndSum(text, n, kListSeed);
-  uint32_t stored = text[n] | (uint32_t)text[n + 1] << 8 | (uint32_t)text[n + 2] << 16 |
-                    (uint32_t)text[n + 3] << 24;
-  if (sum != stored) return false;
-  w.listLength = n;
-  return true;
-}
-
-// The same folder, trailing separators aside.
-bool SameFolderText(const char* a, const char* b) {
-  size_t m = strlen(a), n = strlen(b);
-  while (m > 1 && IsPathSeparator(a[m - 1])) --m;
-  while (n > 1 && IsPathSeparator(b[n - 1])) --n;
-  if (m != n) return false;
-  for (size_t i = 0; i < m; ++i) {
-    char x = a[i], y = b[i];
-    if (IsPathSeparator(x) && IsPathSeparator(y)) continue;
-    if (kNamesIgnoreCase && x >= 'a' && x <= 'z') x = (char)(x - 'a' + 'A');
-    if (kNamesIgnoreCase && y >= 'a' && y <= 'z') y = (char)(y - 'a' + 'A');
-    if (x != y) return false;
-  }
+  uint32_t length;
+  if (!ReadListFile(path, w.listText, &length)) return false;
+  w.listLength = length;
   return true;
 }
 
 // The second copy lives in the state folder, unless TEMP is that folder.
 bool HasCopy() {
   const Workspace& w = gWorkspace;
-  return w.stateFolder != nullptr && w.stateFolder[0] != '\0' && !SameFolderText(w.stateFolder, w.tempFolder);
+  return w.stateFolder != nullptr && w.stateFolder[0] != '\0' && !SameFolder(w.stateFolder, w.tempFolder);
 }
 
 }  // namespace

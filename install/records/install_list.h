@@ -21,8 +21,11 @@ constexpr uint32_t kMaxStoredText = 819196;  // the file less its checksum
 // Scrambles or unscrambles in place; the same call does both.
 void ListScrambler(unsigned char* buffer, uint32_t length, uint32_t seed);
 
-// ListScrambler, and the Checksum32 of the bytes as they come out, in one pass.
-uint32_t UnscrambleAndSum(unsigned char* buffer, uint32_t length, uint32_t seed);
+// Reads the list file at `path` into `listText` (kListTextSize bytes) and
+// unscrambles it. Gives true, with the length of the list text, when the file
+// is intact; false when it is missing, short or damaged. A link, or a file
+// that is not the user's own regular file, counts as missing.
+bool ReadListFile(const char* path, char* listText, uint32_t* length);
 
 // Fills the list text and the list length from the file in TEMP; when that
 // is missing, short or damaged, from its copy in the state folder; with

@@ -4,6 +4,7 @@
 
 #include "../platform/platform.h"
 #include "install_list.h"
+#include "record_line.h"
 #include "workspace.h"
 
 namespace {
@@ -28,24 +29,46 @@ bool IsOurVersion(const char* versionText) {
   return strncmp(versionText, kProductVersion, length) == 0 && versionText[length] == ' ';
 }
 
-// A character as the file system tells names apart. Lists written before '/'
-// became the separator here hold backslashes; where the backslash is the
-// separator this changes nothing.
+// A letter as the file system tells names apart.
 unsigned char FolderKey(unsigned char c) {
-  if (c == '\\') return kPathSeparator;
   if (kNamesIgnoreCase && c >= 'a' && c <= 'z') return c - 'a' + 'A';
   return c;
 }
 
+// The next character of a folder name as the file system reads it: '\' and
+// '/' alike (lists written before '/' became the separator here hold
+// backslashes), a run of them as one separator, and none at the end, so the
+// folder is found however its separators were typed.
+unsigned char NextFolderKey(const char** name) {
+  const char* at = *name;
+  if (!IsPathSeparator(*at)) {
+    if (*at == '\0') return '\0';
+    *name = at + 1;
+    return FolderKey((unsigned char)*at);
+  }
+  while (IsPathSeparator(*at)) ++at;
+  *name = at;
+  return *at == '\0' ? '\0' : kPathSeparator;
+}
+
+}  // namespace
+
+// The leading separators tell a root from a network share, so they are
+// compared one for one.
 bool SameFolder(const char* a, const char* b) {
-  for (uint32_t i = 0; i < kTargetFolderSize; ++i) {
-    unsigned char x = FolderKey((unsigned char)a[i]);
-    unsigned char y = FolderKey((unsigned char)b[i]);
-    if (x != y) return false;
+  while (IsPathSeparator(*a) && IsPathSeparator(*b)) {
+    ++a;
+    ++b;
+  }
+  if (IsPathSeparator(*a) || IsPathSeparator(*b)) return false;
+  for (;;) {
+    unsigned char x = NextFolderKey(&a);
+    if (x != NextFolderKey(&b)) return false;
     if (x == '\0') return true;
   }
-  return false;
 }
+
+namespace {
 
 // What the parse found beside the table itself.
 struct ParsedList {
@@ -73,8 +96,8 @@ ParsedList ParseRecords() {
     if (lineFeed == nullptr) break;
     i = (uint32_t)(lineFeed - text);
     if (i - lineStart <= kShortLineLimit) continue;
-    const char* q1 = static_cast<const char*>(memchr(text + lineStart, '"', i - lineStart));
-    const char* q2 = q1 ? static_cast<const char*>(memchr(q1 + 1, '"', text + i - (q1 + 1))) : nullptr;
+    const char* q1 = static_cast<const char*>(memchr(text + lineStart, kRecordQuote, i - lineStart));
+    const char* q2 = q1 ? static_cast<const char*>(memchr(q1 + 1, kRecordQuote, text + i - (q1 + 1))) : nullptr;
     if (q2 == nullptr || (uint32_t)(q2 - text) + 3 >= i) {
       parsed.stopped = true;
       return parsed;

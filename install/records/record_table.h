@@ -24,7 +24,13 @@ uint32_t RecordLineLength(int32_t index);
 // The record whose line is exactly these bytes, or -1.
 int32_t FindRecordLine(const char* line, uint32_t length);
 
+// Whether two folder names name the same folder: '\' and '/' alike, a run of
+// separators as one, none at the end, and letters without case where the
+// file system has none.
+bool SameFolder(const char* a, const char* b);
+
 // 1 when a present record lives in exactly the target folder, compared as the
-// file system compares names; sets the folder-record index to it. 0 otherwise.
+// file system compares names, whichever separators either was written with;
+// sets the folder-record index to it. 0 otherwise.
 // The caller scans the record found.
 int FindRecordByFolder();

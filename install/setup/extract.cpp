@@ -4,14 +4,13 @@
 
 #include "../platform/platform.h"
 #include "../records/numbers.h"
+#include "../records/record_line.h"
 
 namespace {
 
 // Every installed file shows 03:21 as its time of day.
 constexpr uint16_t kStampTimeOfDay = (3 << 11) | (21 << 5);
 constexpr uint16_t kTwoSecondField = 0x1F;
-
-enum EntryPath { kPathJoined, kPathUnsafe, kPathTooLong };
 
 // Reads the header up to its '<' and puts a zero in the '<''s place.
 bool ReadHeader(PlatFile* archive, char* text, uint32_t* length) {
@@ -32,19 +31,39 @@ uint32_t TokenEnd(const char* text, uint32_t p, uint32_t length) {
   return p;
 }
 
-// Joins the NAME at [p, q) to the target folder. The NAME is cut out of the
-// header in place for the moment, so any length can be checked.
-EntryPath JoinEntryPath(char* header, uint32_t p, uint32_t q, char* path) {
+// A NAME to create: a plain name inside the target folder, and one that the
+// new record can carry. The NAME is cut out of the header in place for the
+// moment, so any length can be checked.
+bool SafeEntryName(char* header, uint32_t p, uint32_t q) {
   char saved = header[q];
   header[q] = '\0';
-  EntryPath result = kPathJoined;
-  if (!IsPlainFileName(header + p)) {
-    result = kPathUnsafe;
-  } else if (JoinPath(path, kPathSize, header + p, gWorkspace.targetFolder) == nullptr) {
-    result = kPathTooLong;
-  }
+  bool safe = IsPlainFileName(header + p) && RecordCarriesFileName(header + p, q - p);
   header[q] = saved;
-  return result;
+  return safe;
+}
+
+// Every NAME, found as ExtractEntries steps through the header, checked before
+// any file is written, so a bad name leaves nothing of its archive behind.
+// What else is malformed ExtractEntries finds in its turn.
+bool EntryNamesSafe(char* header, uint32_t length) {
+  uint32_t p = 0;
+  while (p < length) {
+    uint32_t q = TokenEnd(header, p, length);
+    if (q == p || q == length) return true;
+    if (!SafeEntryName(header, p, q)) return false;
+    p = TokenEnd(header, q + 1, length) + 1;
+    p = TokenEnd(header, p, length) + 1;
+  }
+  return true;
+}
+
+// Joins the NAME at [p, q) to the target folder; false when it does not fit.
+bool JoinEntryPath(char* header, uint32_t p, uint32_t q, char* path) {
+  char saved = header[q];
+  header[q] = '\0';
+  bool joined = JoinPath(path, kPathSize, header + p, gWorkspace.targetFolder) != nullptr;
+  header[q] = saved;
+  return joined;
 }
 
 // The whole path is tested, so a folder ending in "VX" counts as well.
@@ -79,8 +98,7 @@ int32_t ExtractEntries(PlatFile* archive, PlatFolder* target, char* header, uint
     uint32_t q = TokenEnd(header, p, length);
     if (q == p || q == length) return kHeaderMalformed;
     char path[kPathSize];
-    EntryPath joined = JoinEntryPath(header, p, q, path);
-    if (joined == kPathUnsafe) return kHeaderMalformed;
+    bool joined = JoinEntryPath(header, p, q, path);
     uint64_t date, listedSize;
     if (ReadTwoNumbers(header + q + 1, header + length, &date, &listedSize) != 2) return kHeaderMalformed;
     p = TokenEnd(header, q + 1, length) + 1;
@@ -89,7 +107,7 @@ int32_t ExtractEntries(PlatFile* archive, PlatFolder* target, char* header, uint
     if (listedSize > kFileDataSize) return kFileTooLarge;
     uint32_t size = (uint32_t)listedSize;
     if (PlatRead(archive, w.fileData, size) != size) return kDataCutShort;
-    if (joined == kPathTooLong) return kFileNotCreated;
+    if (!joined) return kFileNotCreated;
     if (NeedsFolderMarker(path)) {
       int patched = PatchFolderMarker(w.fileData, size, w.targetFolder);
       if (patched != kMarkerPatched) return kMarkerFailed + patched;
@@ -110,6 +128,7 @@ int32_t ExtractOpenArchive(PlatFile* archive, uint32_t index) {
   char* header = gWorkspace.headerText[index];
   uint32_t length;
   if (!ReadHeader(archive, header, &length)) return kHeaderUnended;
+  if (!EntryNamesSafe(header, length)) return kHeaderMalformed;
   PlatFolder* target = PlatOpenFolder(gWorkspace.targetFolder, kPlatNoFollow | kPlatUnshared);
   int32_t code = ExtractEntries(archive, target, header, length);
   if (target != nullptr) PlatCloseFolder(target);

@@ -4,6 +4,7 @@
 
 #include "../platform/platform.h"
 #include "../records/numbers.h"
+#include "../records/record_line.h"
 #include "../records/workspace.h"
 
 namespace {
@@ -50,7 +51,7 @@ uint32_t ScanEntries(PlatFolder* folder, const RecordEntry& record) {
   uint32_t end = record.endOffset;
   uint32_t p = record.entriesOffset;
   uint32_t i = 0;
-  while (p < end && text[p] != '*') {
+  while (p < end && text[p] != kRecordEndMark) {
     uint32_t q = p + 1;
     while (q < end && text[q] != ' ') ++q;
     FileEntry& entry = w.entries[i];

@@ -5,6 +5,7 @@
 
 #include "../platform/platform.h"
 #include "../records/install_list.h"
+#include "../records/record_line.h"
 #include "../records/record_table.h"
 #include "../setup/install_op.h"
 #include "../setup/scan.h"
@@ -13,9 +14,10 @@ namespace {
 
 constexpr size_t kMaxFolderLength = kTargetFolderSize - 1;
 
-// Acceptable: not empty, and a first ':' is followed by a separator.
+// Acceptable: not empty, one the InstallList can record, and a first ':' is
+// followed by a separator.
 bool FolderNameAcceptable(const char* folder) {
-  if (folder[0] == '\0') return false;
+  if (folder[0] == '\0' || !RecordCarriesFolder(folder)) return false;
   const char* colon = strchr(folder, ':');
   return colon == nullptr || IsPathSeparator(colon[1]);
 }

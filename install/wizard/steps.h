@@ -33,9 +33,10 @@ enum FolderVerdict {
 std::string WithHomeFolder(const std::string& typed);
 
 // Judges a typed folder name and makes it the target folder: a leading "~"
-// stands for the home folder, one trailing separator is dropped, and a first
-// ':' must be followed by a separator. A name too long for the target folder
-// is refused, and the target folder keeps what it held.
+// stands for the home folder, one trailing separator is dropped, a control
+// character or '"' is refused, and a first ':' must be followed by a
+// separator. A name too long for the target folder is refused, and the target
+// folder keeps what it held.
 FolderVerdict AcceptFolderText(const std::string& typed);
 
 // Holding the list's lock: reads the list again and redoes the folder

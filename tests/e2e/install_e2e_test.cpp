@@ -151,6 +151,32 @@ TEST_P(OverwriteTest, ConfirmsAndInstallsAgain) {
 
 INSTANTIATE_TEST_SUITE_P(ModifiedFiles, OverwriteTest, ::testing::Bool());
 
+// Installed as typed with two trailing separators, the folder is recorded
+// and offered again with one; "Next" drops it and still finds the record,
+// and the overwrite leaves that one record, for the folder without it.
+TEST_F(WizardE2E, OfferedFolderFindsItsOwnRecord) {
+  const std::string folder = Path("new");
+  const std::string separator(1, kPathSeparator);
+  auto driver = Start();
+  Screen screen = driver->Run({"click Button3", "type " + folder + separator + separator, "click Button3",
+                               "click Button3"});
+  ASSERT_EQ(screen["stateName"], "wzDone") << screen["label"];
+  EXPECT_TRUE(driver->Do("click Button3").Closed());
+
+  driver = Start();
+  screen = driver->Do("click Button3");
+  EXPECT_EQ(screen["edit.text"], folder + separator);
+  screen = driver->Do("click Button3");
+  ASSERT_EQ(screen["stateName"], "wzConfirmOverwrite");
+  screen = driver->Run({"click Button3", "click Button3"});  // Yes, Finish
+  ASSERT_EQ(screen["stateName"], "wzDone") << screen["label"];
+  EXPECT_TRUE(driver->Do("click Button3").Closed());
+  const std::string list = ListText();
+  EXPECT_EQ(list.rfind(std::string("A ") + kVersion + " \"" + folder + "\" ", 0), 0u) << list;
+  EXPECT_EQ(list.find('\n'), list.size() - 1) << "one record";
+  EXPECT_TRUE(FileExists(folder + "/VXR4.EXE"));
+}
+
 class FullInstallTest : public WizardE2E, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FullInstallTest, CompletesAndSavesTheListAtOnce) {

@@ -349,6 +349,33 @@ TEST_F(CommandTest, Unattended) {
   EXPECT_NE(ReadFile(f_ + "/README.TXT"), "changed");
 }
 
+// Bytes a record line cannot carry are refused before anything is done, and
+// the installations recorded earlier are all still known.
+TEST_F(CommandTest, NamesTheListCannotCarryAreRefused) {
+  const char kRefused[] = "Folder name is not acceptable, please change it!\n";
+  const char kInspected[] = "VXR4 DEMO 1.0E \"<F>\"\nInstallation inspected, status OK\n";
+  RunSteps({
+      {{"--unattended", "--folder", "<F>"}, 0, Completed("<F>"), ""},
+      {{"--unattended", "--folder", "<G>/b\nc"}, 1, "", kRefused},
+      {{"--unattended", "--folder", "<G>/b\rc"}, 1, "", kRefused},
+      {{"--unattended", "--folder", "<G>/b\"c"}, 1, "", kRefused},
+      {{"--inspect"}, 0, kInspected, ""},
+  });
+  EXPECT_TRUE(fs::is_empty(g_));
+}
+
+// Installed as typed with two trailing separators, the folder is recorded
+// with one; the folder the program offers, and the folder named without it,
+// find that one record.
+TEST_F(CommandTest, OfferedFolderFindsItsOwnRecord) {
+  RunSteps({
+      {{"--unattended", "--folder", "<F>//"}, 0, Completed("<F>/"), ""},
+      {{"--inspect", "--folder", "<F>"}, 0, "VXR4 DEMO 1.0E \"<F>/\"\nInstallation inspected, status OK\n", ""},
+      {{"--unattended", "--overwrite"}, 0, Completed("<F>"), ""},
+      {{"--inspect"}, 0, "VXR4 DEMO 1.0E \"<F>\"\nInstallation inspected, status OK\n", ""},
+  });
+}
+
 TEST_F(CommandTest, Inspect) {
   RunSteps({
       {{"--inspect"}, 1, "", "No installation is recorded\n"},

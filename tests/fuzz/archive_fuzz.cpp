@@ -9,6 +9,7 @@
 
 #include "fuzz_check.h"
 #include "platform/platform.h"
+#include "records/record_line.h"
 #include "records/startup.h"
 #include "records/workspace.h"
 #include "setup/extract.h"
@@ -52,6 +53,7 @@ void CheckNothingOutside() {
   }
   for (const std::string& name : plat_files::Names(kTarget)) {
     Require(name.back() != '/', "only files in the target folder");
+    Require(RecordCarriesFileName(name.data(), name.size()), "only names a record can carry");
   }
 }
 

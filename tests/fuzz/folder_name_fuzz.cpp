@@ -7,6 +7,7 @@
 
 #include "fuzz_check.h"
 #include "platform/platform.h"
+#include "records/record_line.h"
 #include "records/workspace.h"
 #include "support/test_support.h"
 #include "wizard/form.h"
@@ -65,6 +66,7 @@ void CheckAccept(Scene& scene, const std::string& text) {
   Require(folder == typed || (oneCut && typed.compare(0, folder.size(), folder) == 0),
           "the accepted folder is the typed text");
   Require(!folder.empty(), "an empty folder is refused");
+  Require(RecordCarriesFolder(folder.c_str()), "an accepted folder can be recorded");
 }
 
 }  // namespace

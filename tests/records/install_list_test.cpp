@@ -49,6 +49,54 @@ TEST(Checksum32, KnownValues) {
   EXPECT_EQ(Checksum32(reinterpret_cast<const unsigned char*>("abc"), 3), 1586549066u);
 }
 
+// The definitions, one byte at a time, over enough bytes that faster forms
+// must wrap around their tables and pieces.
+uint32_t DefinedChecksum(const std::string& bytes) {
+  uint32_t h = 10;
+  for (unsigned char b : bytes) {
+    h += b;
+    h = h + h * 512 + (h >> 20);
+  }
+  return h;
+}
+
+std::string DefinedScramble(std::string bytes, uint32_t seed) {
+  uint32_t s = seed;
+  for (char& c : bytes) {
+    s ^= kListMask;
+    s += 1;
+    s <<= 1;
+    if (s & 0x10000u) s += 1;
+    c = (char)(c ^ (s & 0xFF));
+  }
+  return bytes;
+}
+
+std::string Varied(size_t length) {
+  std::string bytes(length, '\0');
+  uint32_t x = 12345;
+  for (char& c : bytes) c = (char)((x = x * 1103515245u + 12345u) >> 23);
+  return bytes;
+}
+
+TEST(Checksum32, AgreesWithTheDefinitionWholeAndInPieces) {
+  const std::string bytes = Varied(70001);
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const uint32_t whole = DefinedChecksum(bytes);
+  EXPECT_EQ(Checksum32(data, (uint32_t)bytes.size()), whole);
+  EXPECT_EQ(Checksum32(data + 1, 70000, Checksum32(data, 1)), whole);
+  EXPECT_EQ(Checksum32(data + 30000, 40001, Checksum32(data, 30000)), whole);
+}
+
+TEST(ListScrambler, AgreesWithTheDefinition) {
+  const std::string bytes = Varied(65000);  // three periods of the list seed's masks, and more
+  for (uint32_t seed : {kListSeed, 0x12345678u}) {
+    std::string scrambled = bytes;
+    ListScrambler(reinterpret_cast<unsigned char*>(&scrambled[0]), (uint32_t)scrambled.size(), seed);
+    EXPECT_EQ(scrambled, DefinedScramble(bytes, seed)) << seed;
+  }
+}
+
 TEST(ListScrambler, ScramblingTwiceRestores) {
   std::string text = "A VXR4 DEMO 1.0E \"C:\\Work\" README.TXT 15960 11455 *\r\n";
   std::string once = Scrambled(text);
@@ -119,6 +167,14 @@ TEST_P(ForeignListTest, CountsAsAbsent) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignListTest, ::testing::Values(NotOwn::kOtherWritable, NotOwn::kOtherOwner),
                          [](const ::testing::TestParamInfo<NotOwn>& info) { return NotOwnName(info.param); });
+
+// As the archives: a link in the list's place is not followed, even to a
+// list of the user's own.
+TEST_F(InstallListTest, LinkCountsAsAbsent) {
+  WriteFile(temp / "elsewhere", StoredList("0123456789"));
+  if (!MakeLink(temp / "elsewhere", ListPath())) GTEST_SKIP() << "no links here";
+  EXPECT_EQ(Reload(), 0u);
+}
 
 // A link or a file planted under the new file's plain name is neither
 // written through nor in the way: the new file has a name of its own.

@@ -108,11 +108,16 @@ class FindRecordTest : public RecordTableTest {
 };
 
 // Names as this file system tells them apart: /x/inst and /x/INST are two
-// folders on POSIX, one on Windows. A backslash written by earlier builds still reads as the separator;
-// a trailing separator still makes a difference.
+// folders on POSIX, one on Windows. '\\' and '/' both separate (earlier builds
+// wrote backslashes), a run of separators counts as one and trailing ones as
+// none, so a folder is found however it was typed.
 TEST_F(FindRecordTest, ComparesAsTheFileSystemDoes) {
-  StartWithList(RecordLine(Folder("INST")) + RecordLine(Folder("Work") + "/") + RecordLine(temp.path() + "\\Work"));
-  ASSERT_EQ(gWorkspace.recordCount, 3u);
+  const std::string work = Folder("Work");
+  Folder("Back");
+  Folder("New");
+  StartWithList(RecordLine(Folder("INST")) + RecordLine(work + "/") + RecordLine(temp.path() + "\\Back") +
+                RecordLine(temp.path() + "//New//"));
+  ASSERT_EQ(gWorkspace.recordCount, 4u);
   struct Row {
     std::string target;
     int found;
@@ -121,8 +126,11 @@ TEST_F(FindRecordTest, ComparesAsTheFileSystemDoes) {
   Folder("inst");
   const Row rows[] = {{temp / "inst", kNamesIgnoreCase ? 1 : 0, kNamesIgnoreCase ? 0 : -1},
                       {temp / "INST", 1, 0},
-                      {temp / "Work", 1, 2},
-                      {temp.path() + "\\Work", 1, 2}};
+                      {work, 1, 1},
+                      {temp.path() + "\\Work\\", 1, 1},
+                      {temp / "Back", 1, 2},
+                      {temp / "New", 1, 3},
+                      {temp.path() + "\\New\\", 1, 3}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.target);
     EXPECT_EQ(Find(row.target), row.found);

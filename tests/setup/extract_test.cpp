@@ -72,12 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
         ArchiveCase{"ExeWithoutMarker", "A.TXT 16235 3 VXR4.EXE 16235 3 ", kAbc + kAbc, kMarkerMissing,
                     {{"A.TXT", 3}}, true},
         ArchiveCase{"OutputPathTooLong", std::string(240, 'N') + " 16235 3 ", kAbc, kFileNotCreated, {}, true},
-        ArchiveCase{"NameWithBackslash", "A.TXT 16235 3 ..\\X.TXT 16235 3 ", kAbc + kAbc, kHeaderMalformed,
-                    {{"A.TXT", 3}}, true},
-        ArchiveCase{"NameWithSlash", "A.TXT 16235 3 ../X.TXT 16235 3 ", kAbc + kAbc, kHeaderMalformed,
-                    {{"A.TXT", 3}}, true},
-        ArchiveCase{"NameWithColon", "A.TXT 16235 3 C:X.TXT 16235 3 ", kAbc + kAbc, kHeaderMalformed,
-                    {{"A.TXT", 3}}, true},
+        // A NAME that leads outside the folder, or that the record cannot
+        // carry, refuses its archive before any file of it is written.
+        ArchiveCase{"NameWithBackslash", "A.TXT 16235 3 ..\\X.TXT 16235 3 ", kAbc + kAbc, kHeaderMalformed, {}, true},
+        ArchiveCase{"NameWithSlash", "A.TXT 16235 3 ../X.TXT 16235 3 ", kAbc + kAbc, kHeaderMalformed, {}, true},
+        ArchiveCase{"NameWithColon", "A.TXT 16235 3 C:X.TXT 16235 3 ", kAbc + kAbc, kHeaderMalformed, {}, true},
+        ArchiveCase{"NameWithAsterisk", "A.TXT 16235 3 X*Y 16235 3 ", kAbc + kAbc, kHeaderMalformed, {}, true},
+        ArchiveCase{"NameWithLineFeed", "A.TXT 16235 3 X\nY 16235 3 ", kAbc + kAbc, kHeaderMalformed, {}, true},
+        ArchiveCase{"NameWithQuote", "A.TXT 16235 3 X\"Y 16235 3 ", kAbc + kAbc, kHeaderMalformed, {}, true},
+        ArchiveCase{"NameWithZeroByte", std::string("A.TXT 16235 3 X\0Y 16235 3 ", 26), kAbc + kAbc, kHeaderMalformed,
+                    {}, true},
         ArchiveCase{"NameDot", ". 16235 0 ", "", kHeaderMalformed, {}, true},
         ArchiveCase{"NameDotDot", ".. 16235 0 ", "", kHeaderMalformed, {}, true}),
     [](const ::testing::TestParamInfo<ArchiveCase>& info) { return info.param.label; });

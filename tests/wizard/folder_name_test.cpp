@@ -118,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"", false, ""},
                       TypedCase{"\\", false, ""},
                       TypedCase{"/", false, ""},
+                      // Bytes an InstallRecord line cannot carry.
+                      TypedCase{"/x/b\nc", false, "/x/b\nc"},
+                      TypedCase{"/x/b\rc/", false, "/x/b\rc"},
+                      TypedCase{"/x/b\"c", false, "/x/b\"c"},
+                      TypedCase{"/x/\x1f", false, "/x/\x1f"},
+                      TypedCase{"/x/caf\xc3\xa9 \x7f", true, "/x/caf\xc3\xa9 \x7f"},
                       TypedCase{k249, true, k249},
                       // Too long for the target folder: refused, the folder kept.
                       TypedCase{k250, false, kDefaultFolder},
