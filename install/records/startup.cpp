@@ -44,16 +44,11 @@ void TakeFolders() {
 
 bool RunStartUp() {
   Workspace& w = gWorkspace;
-  if (!AllocateBuffers()) {
-    RequestClose();
-    return false;
-  }
+  // A failed allocation has asked the window to close already.
+  if (!AllocateBuffers()) return false;
   TakeFolders();
   w.listText = static_cast<char*>(AllocZeroed(kListTextSize));
-  if (w.listText == nullptr) {
-    RequestClose();
-    return false;
-  }
+  if (w.listText == nullptr) return false;
   LoadInstallList();
   ParseInstallList();
   return true;

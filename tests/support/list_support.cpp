@@ -41,8 +41,8 @@ std::string RecordLine(const std::string& folder, const std::string& entries, co
   return std::string(1, letter) + " " + version + " \"" + folder + "\" " + entries + "*\r\n";
 }
 
-bool StartWith(const std::string& temp, bool keepBlocks) {
-  ResetWorkspace(keepBlocks);
+bool StartWith(const std::string& temp) {
+  ResetWorkspace();
   PlatResetFaults();
   SetEnv("TEMP", temp.c_str());
   SetEnv("TMP", temp.c_str());
