@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "win32.h"
 
 // What the command line holds. `count` is the number of parameters after the
@@ -29,19 +30,11 @@ struct ReplacerCalls {
                                   LPCSTR directory, INT showCommand);
 };
 
-// Joins arguments with single spaces, putting an argument that is empty or
-// holds white space (1 to 32) between double quotes, as a launcher writes a
-// command line. Gives the empty line when any argument holds a double quote.
-std::string BuildCommandLine(const std::vector<std::string>& arguments);
-
 extern const char kRetryText[];
 const UINT kRetryBoxType = MB_RETRYCANCEL | MB_ICONINFORMATION;  // 69
 const UINT kSuccessBoxType = MB_OK | MB_ICONINFORMATION;         // 64
 const UINT kCancelBoxType = MB_OK | MB_ICONERROR;                // 16
 const DWORD kRetryPauseMs = 250;
-
-// Reads the next parameter of `p` into `param` and returns where it ended.
-LPCSTR GetParamStr(LPCSTR p, std::string& param);
 
 ReplacerParams ReadParams(LPCSTR commandLine);
 

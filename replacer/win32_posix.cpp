@@ -12,7 +12,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "replacer.h"
+#include "command_line.h"
 #include "win32.h"
 
 extern char** environ;

@@ -657,6 +657,8 @@ bool RunOpenDialog(TOpenDialog& dialog, TForm& owner) {
   request.Flags = DialogFlags(dialog.Options);
   request.lCustData = reinterpret_cast<LPARAM>(&dialog);
   request.lpfnHook = DialogHook;
+  // The save dialog: the folder named is usually one still to be made, which
+  // the open dialog would refuse as a file that does not exist.
   return GetSaveFileNameA(&request) != FALSE;
 }
 

@@ -47,17 +47,12 @@ void TakeFolders() {
 
 bool RunStartUp() {
   Workspace& w = gWorkspace;
-  if (!AllocateBuffers()) {
-    RequestClose();
-    return false;
-  }
+  // A failed allocation has asked the window to close already.
+  if (!AllocateBuffers()) return false;
   TakeFolders();
   w.listText = static_cast<char*>(AllocZeroed(kListTextSize));
   if (w.listText != nullptr) w.saveText = static_cast<char*>(AllocZeroed(kListTextSize));
-  if (w.listText == nullptr || w.saveText == nullptr) {
-    RequestClose();
-    return false;
-  }
+  if (w.listText == nullptr || w.saveText == nullptr) return false;
   LoadInstallList();
   ParseInstallList();
   return true;

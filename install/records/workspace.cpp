@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <vector>
 
 #include "../platform/platform.h"
@@ -15,26 +14,16 @@ namespace {
 
 void (*gCloseRequest)() = nullptr;
 
+void* TakeFromPlatform(size_t size) { return PlatAllocZeroed(size); }
+void GiveToSystem(void* block, size_t) { free(block); }
+
+BlockSource gBlockSource = {TakeFromPlatform, GiveToSystem};
+
 // Every block handed out, so that ResetWorkspace can give them back; a run of
 // the program itself never frees them.
 std::vector<std::pair<size_t, void*>>& AllocatedBlocks() {
   static auto* blocks = new std::vector<std::pair<size_t, void*>>;  // never destroyed: the blocks stay reachable
   return *blocks;
-}
-
-// Blocks a reset kept for the next run, by size.
-std::multimap<size_t, void*>& SpareBlocks() {
-  static auto* blocks = new std::multimap<size_t, void*>;
-  return *blocks;
-}
-
-void* TakeSpareBlock(size_t size) {
-  auto spare = SpareBlocks().find(size);
-  if (spare == SpareBlocks().end()) return nullptr;
-  void* block = spare->second;
-  SpareBlocks().erase(spare);
-  memset(block, 0, size);
-  return block;
 }
 
 void SetInitialValues() {
@@ -49,8 +38,7 @@ struct InitialValues {
 }  // namespace
 
 void* AllocZeroed(size_t size) {
-  void* block = TakeSpareBlock(size);
-  if (block == nullptr) block = PlatAllocZeroed(size);
+  void* block = gBlockSource.take(size);
   if (block == nullptr) {
     RequestClose();
     return nullptr;
@@ -114,18 +102,10 @@ void RequestClose() {
   if (gCloseRequest != nullptr) gCloseRequest();
 }
 
-void ResetWorkspace(bool keepBlocks) {
-  for (const auto& block : AllocatedBlocks()) {
-    if (keepBlocks) {
-      SpareBlocks().insert(block);
-    } else {
-      free(block.second);
-    }
-  }
-  if (!keepBlocks) {
-    for (const auto& spare : SpareBlocks()) free(spare.second);
-    SpareBlocks().clear();
-  }
+void SetBlockSource(const BlockSource& source) { gBlockSource = source; }
+
+void ResetWorkspace() {
+  for (const auto& block : AllocatedBlocks()) gBlockSource.give(block.second, block.first);
   AllocatedBlocks().clear();
   SetInitialValues();
 }

@@ -100,7 +100,8 @@ static_assert(kMaxEntries * sizeof(FileEntry) > kArenaChunkSize, "32-bit Arena l
 
 extern Workspace gWorkspace;
 
-// Zero-filled block or null; on failure asks the window to close first.
+// Zero-filled block from the block source, or null; a failure asks the window
+// to close, the one report of it.
 void* AllocZeroed(size_t size);
 
 // Carves `size` bytes from the top of the current Arena chunk; null when a new
@@ -130,10 +131,15 @@ int DeleteTmpFile(const char* name);
 void SetCloseRequest(void (*request)());
 void RequestClose();
 
-// Puts the Workspace back to its initial values, releasing what the earlier
+// Where the Workspace's blocks come from and where a reset gives them back.
+// The program takes them from the platform and frees them; tests and tools
+// that run the engine many times a second may put a pool in.
+struct BlockSource {
+  void* (*take)(size_t size);  // a zero-filled block, or null
+  void (*give)(void* block, size_t size);
+};
+void SetBlockSource(const BlockSource& source);
+
+// Puts the Workspace back to its initial values, giving back what the earlier
 // run allocated. For tests and tools that run the engine more than once.
-// With `keepBlocks` the blocks are kept and handed out again, zeroed, to the
-// next run's allocations of the same sizes, which then neither reach the
-// platform nor its fault seam: for fuzz targets, which start thousands of
-// runs a second.
-void ResetWorkspace(bool keepBlocks = false);
+void ResetWorkspace();

@@ -14,6 +14,7 @@
 #include "records/record_table.h"
 #include "records/workspace.h"
 #include "setup/scan.h"
+#include "support/block_pool.h"
 #include "support/list_support.h"
 #include "support/plat_files.h"
 
@@ -30,6 +31,7 @@ struct Scene {
     Require(plat_files::MakeFolder("/C:") && plat_files::MakeFolder("/C:/inst"), "installation folder");
     Require(plat_files::WriteFile("/C:/inst/README.TXT", "readme", 15960), "installed file");
     Require(plat_files::WriteFile("/C:/inst/INSTALL.TXT", "changed"), "installed file");
+    UseBlockPool();
   }
 };
 
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string copyPath = std::string(PlatStateFolder()) + "/" + kInstallListName;
   PlatDelete(copyPath.c_str());
 
-  Require(StartWith(kTemp, true), "start-up");
+  Require(StartWith(kTemp), "start-up");
   Require(strlen(gWorkspace.targetFolder) < kTargetFolderSize, "target folder within its buffer");
   ScanEveryRecord();
 

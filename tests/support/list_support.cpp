@@ -46,8 +46,8 @@ void SetStateHome(const std::string& home) {
   SetEnv("LOCALAPPDATA", home.c_str());
 }
 
-bool StartWith(const std::string& temp, bool keepBlocks) {
-  ResetWorkspace(keepBlocks);
+bool StartWith(const std::string& temp) {
+  ResetWorkspace();
   PlatResetFaults();
   SetStateHome(temp);
   SetEnv("TEMP", temp.c_str());

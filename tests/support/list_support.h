@@ -29,10 +29,9 @@ std::string PresentListText();
 std::string RecordLine(const std::string& folder, const std::string& entries = "README.TXT 15960 11455 ",
                        const std::string& version = "VXR4 DEMO 1.0E", char letter = 'A');
 
-// Resets the Workspace (keeping its blocks for reuse, if asked) and the fault
-// seam, points TEMP, TMP and ProgramFiles at `temp` (ProgramFiles at
-// temp + "/pf") and the state home at `temp`, and runs the start-up. Gives
-// its result.
-bool StartWith(const std::string& temp, bool keepBlocks = false);
+// Resets the Workspace and the fault seam, points TEMP, TMP and ProgramFiles
+// at `temp` (ProgramFiles at temp + "/pf") and the state home at `temp`, and
+// runs the start-up. Gives its result.
+bool StartWith(const std::string& temp);
 
 }  // namespace testing_support
