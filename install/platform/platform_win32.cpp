@@ -318,8 +318,9 @@ BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned f
 }
 
 int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info) {
+  std::string path = InFolder(folder, name);
   WIN32_FILE_ATTRIBUTE_DATA data;  // a reparse point's own attributes: nothing followed
-  if (!GetFileAttributesExA(InFolder(folder, name).c_str(), GetFileExInfoStandard, &data)) return -1;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
   DWORD attributes = data.dwFileAttributes;
   if (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) {
     info->kind = kKindOther;
@@ -327,7 +328,7 @@ int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info) {
     info->kind = kKindFolder;
   } else {
     info->kind = kKindFile;
-    info->readable = true;
+    info->readable = OpensForReading(path.c_str());
     info->length = ((int64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
   }
   LocalDosDateTime(data.ftLastWriteTime, &info->date, &info->time);
