@@ -1,15 +1,20 @@
 # The runner of a window test: how the program under test starts and where
-# its window's client area sits. Source after xvfb.sh (and wine.sh for wine).
+# its window's client area sits. Sourcing it sources xvfb.sh and wine.sh.
 #
 #   use_runner native|wine    choose one; sets frame_left and frame_top (the
 #                             frame between a window's place and its client
 #                             area), sep (the separator paths are shown with)
 #                             and patience (seconds to wait for a window)
+#   begin_runner_test ARTIFACT_DIR   begin_test (begin_wine_test under Wine)
 #   runner_start / runner_stop   after xvfb_start / before xvfb_stop
 #   run PROGRAM ARGS...       run a program of the build
+#   run_in VAR=PATH... -- PROGRAM   run it with those variables set
 #   host_path PATH            PATH as the program sees it
 #   title_bar_close WID       the title bar's close button (native: with the
 #                             program in $wm_close, as no window manager runs)
+
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
 
 use_runner() {
   runner=$1

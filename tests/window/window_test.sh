@@ -13,10 +13,7 @@ set -eu
 demo=$2
 artifacts=$3
 wm_close=${4:-}
-here=$(dirname "$0")
-. "$here/xvfb.sh"
-. "$here/wine.sh"
-. "$here/runner.sh"
+. "$(dirname "$0")/runner.sh"
 use_runner "$1"
 
 begin_runner_test "$artifacts"
