@@ -10,15 +10,8 @@ set(CMAKE_C_COMPILER ${triple}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)
 
-if(DEFINED ENV{VXR4_WINDOWS_CACHE})
-  set(VXR4_WINDOWS_CACHE $ENV{VXR4_WINDOWS_CACHE})
-elseif(DEFINED ENV{XDG_CACHE_HOME})
-  set(VXR4_WINDOWS_CACHE $ENV{XDG_CACHE_HOME}/vxr4-windows)
-else()
-  set(VXR4_WINDOWS_CACHE $ENV{HOME}/.cache/vxr4-windows)
-endif()
-
-set(CMAKE_FIND_ROOT_PATH /usr/${triple} ${VXR4_WINDOWS_CACHE}/${triple})
+include(${CMAKE_CURRENT_LIST_DIR}/cache.cmake)
+set(CMAKE_FIND_ROOT_PATH /usr/${triple} ${VXR4_CACHE}/${triple})
 # Programs are the build machine's; libraries, headers and packages the target's.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

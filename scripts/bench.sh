@@ -11,24 +11,13 @@ cd "$repo"
 rounds=${BENCH_ROUNDS:-5}
 runs=${BENCH_RUNS:-5}
 
-tools=(hyperfine zip unzip time jq findutils)
-missing=()
-for package in "${tools[@]}"; do dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package"); done
-if [ ${#missing[@]} -gt 0 ]; then
-  as_root=()
-  [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-scripts/deps.sh
+scripts/deps.sh linux hyperfine zip unzip time jq findutils
 
 build=$repo/build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVXR4_DESKTOP=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target install-driver vxr4_make_archive vxr4_make_zip vxr4_make_payload \
-  vxr4_make_list >/dev/null
+cmake --build "$build" -j"$(nproc)" --target install-driver vxr4_make_list >/dev/null
 driver=$build/install/wizard/install-driver
 payload_dir=$build/install/payload
-tools_dir=$payload_dir/tools
 work=$build/bench
 rm -rf "$work"
 mkdir -p "$work"
@@ -81,26 +70,31 @@ eval "$demo_install"
 row_demo=$(ratio "$demo_install" "$demo_prepare" "$unzip_demo" "$unzip_demo_prepare")
 
 # ---- Row 2 and 5: a large product of 1,511 files of this machine, each under
-# the installer's 1,000,000-byte limit, named F0001.BIN on, in three archives.
+# the installer's 1,000,000-byte limit, named F0001 on, in the first two
+# archives (the third holds the compiler stand-in), its payload made by a build
+# of its own.
 big=$work/big
-mkdir -p "$big/files"
+product=$big/product
+mkdir -p "$product/archive0" "$product/archive1"
 n=0
 find /usr/lib/x86_64-linux-gnu /usr/bin -type f -size +8k -size -977k 2>/dev/null | LC_ALL=C sort | awk 'NR <= 1511' |
   while IFS= read -r path; do
     n=$((n + 1))
-    cp "$path" "$(printf '%s/F%04d.BIN' "$big/files" "$n")"
+    name=$(printf 'F%04d' "$n")
+    cp "$path" "$product/archive$((n % 2))/$name"
+    echo "$name 16235" >>"$product/archive$((n % 2)).lst"
   done
+cp install/payload/product/archive2.lst "$product/"
+big_build=$build/product
+cmake -S . -B "$big_build" -DCMAKE_BUILD_TYPE=Release -DVXR4_DESKTOP=OFF -DVXR4_TESTS=OFF \
+  -DVXR4_PRODUCT_DIR="$product" >/dev/null
+cmake --build "$big_build" -j"$(nproc)" --target vxr4_payload_files >/dev/null
+mkdir -p "$big/files"
+cp "$product"/archive0/* "$product"/archive1/* "$big_build/install/payload/compiler/VXR4.EXE" "$big/files/"
 big_count=$(find "$big/files" -type f | wc -l)
 big_bytes=$(du -sb "$big/files" | cut -f1)
-for index in 0 1 2; do
-  (cd "$big/files" && ls | LC_ALL=C sort | awk -v i="$index" '(NR - 1) % 3 == i { print $0, 16235 }') >"$big/archive$index.lst"
-  "$tools_dir/vxr4_make_archive" "$big/VXHAROP$index.TMP" "$big/archive$index.lst" "$big/files"
-done
-"$tools_dir/vxr4_make_zip" "$big/archives.zip" "$big"/VXHAROP{0,1,2}.TMP
-cat "$payload_dir/sfx_stub" "$big/archives.zip" >"$big/extractor"
-"$tools_dir/vxr4_make_payload" "$big/payload.bin" "$big/extractor"
 (cd "$big/files" && zip -q -9 -X ../big.zip ./*)
-big_install=$(run_driver "$big/temp" "$big/pf" "$work/install.cmds" --payload "$big/payload.bin")
+big_install=$(run_driver "$big/temp" "$big/pf" "$work/install.cmds" --payload "$big_build/install/payload/payload.bin")
 big_prepare="rm -rf $big/temp $big/pf && mkdir -p $big/temp $big/pf"
 unzip_big="unzip -q -o $big/big.zip -d $big/out"
 unzip_big_prepare="rm -rf $big/out"

@@ -2,10 +2,12 @@
 # Installs the Debian packages the build, the window and the tests need, when
 # missing; for Linux it then builds the payload programs' libraries
 # (scripts/payload-libs.sh).
-#   scripts/deps.sh            the Linux build
-#   scripts/deps.sh windows    the Windows build (cross compilers, Wine)
+#   scripts/deps.sh [linux] [PACKAGE...]     the Linux build, and the packages named
+#   scripts/deps.sh windows [PACKAGE...]     the Windows build (cross compilers, Wine)
 set -euo pipefail
-case "${1:-linux}" in
+target=linux
+case "${1:-}" in linux | windows) target=$1 && shift ;; esac
+case "$target" in
   linux)
     packages=(
       cmake g++ make clang libclang-rt-14-dev libgtest-dev
@@ -23,10 +25,9 @@ case "${1:-linux}" in
       g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
       wine64 wine libz-mingw-w64-dev dpkg-dev googletest
     ) ;;
-  *) echo "usage: $0 [linux|windows]" >&2; exit 2 ;;
 esac
 missing=()
-for package in "${packages[@]}"; do
+for package in "${packages[@]}" "$@"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -37,6 +38,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 # Without them the build still works, with larger payload programs; say so.
-if [ "${1:-linux}" = linux ] && ! "$(dirname "$0")/payload-libs.sh"; then
+if [ "$target" = linux ] && ! "$(dirname "$0")/payload-libs.sh"; then
   echo "deps.sh: zlib and minizip could not be built with musl; the payload's programs link this machine's C library" >&2
 fi

@@ -1,13 +1,14 @@
 #!/bin/bash
 # Builds zlib and minizip with musl (Debian musl-tools) for the programs that
 # travel inside the payload, from Debian's source packages of the versions
-# installed here, into ${VXR4_PAYLOAD_LIBS:-~/.cache/vxr4/musl}. Built once;
+# installed here, into musl/ of the cache (scripts/cache-env.sh). Built once;
 # the build finds them there.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 source "$repo/scripts/debian-source.sh"
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/vxr4
-prefix=${VXR4_PAYLOAD_LIBS:-$cache/musl}
+source "$repo/scripts/cache-env.sh"
+cache=$VXR4_CACHE
+prefix=$cache/musl
 zlib_version=$(dpkg-query -W -f '${Version}' zlib1g-dev)
 minizip_version=$(dpkg-query -W -f '${Version}' libminizip-dev)
 stamp="zlib $zlib_version, minizip $minizip_version"

@@ -8,7 +8,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 "$repo/scripts/deps.sh" windows
 source "$repo/scripts/wine-env.sh"
-cache=$VXR4_WINDOWS_CACHE
+cache=$VXR4_CACHE
 mkdir -p -m 700 "$cache"
 jobs=$(nproc)
 

@@ -8,9 +8,9 @@
 # sent away, and the server stays a minute for the next program.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
-mkdir -p -m 700 "$VXR4_WINDOWS_CACHE"
+mkdir -p -m 700 "$VXR4_CACHE"
 
-exec 9>"$VXR4_WINDOWS_CACHE/wine.lock"
+exec 9>"$VXR4_CACHE/wine.lock"
 flock 9
 # Exits with 2 when a server already runs.
 if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then

@@ -17,8 +17,8 @@ WINE_LOCKED=
 
 wine_start() {
   . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
-  export WINEPREFIX=${VXR4_WINDOW_WINEPREFIX:-$VXR4_WINDOWS_CACHE/wine-window}
-  mkdir -p -m 700 "$VXR4_WINDOWS_CACHE"
+  export WINEPREFIX=${VXR4_WINDOW_WINEPREFIX:-$VXR4_CACHE/wine-window}
+  mkdir -p -m 700 "$VXR4_CACHE"
   # One window test at a time on this prefix, from any build; taken once, as
   # what the script starts later holds the same lock.
   if [ -z "$WINE_LOCKED" ]; then

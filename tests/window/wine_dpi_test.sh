@@ -14,7 +14,7 @@ here=$(dirname "$0")
 . "$here/xvfb.sh"
 . "$here/wine.sh"
 . "$here/../../scripts/wine-env.sh"
-export VXR4_WINDOW_WINEPREFIX=$VXR4_WINDOWS_CACHE/wine-dpi
+export VXR4_WINDOW_WINEPREFIX=$VXR4_CACHE/wine-dpi
 
 begin_wine_test "$artifacts"
 mkdir -p "$work/temp"

@@ -27,7 +27,7 @@ if [ "$(id -u)" = 0 ]; then
   as_user=(setpriv --reuid="$user" --regid="$user" --init-groups)
 fi
 home=$(getent passwd "$user" | cut -d: -f6)
-prefix=$home/.cache/vxr4-windows/wine-mode
+prefix=$(env -i HOME="$home" "$here/../../scripts/cache-env.sh")/wine-mode
 programs="$prefix/drive_c/Program Files"
 user_run() {
   "${as_user[@]}" env -i HOME="$home" USER="$user" LOGNAME="$user" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
