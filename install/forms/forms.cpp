@@ -2,6 +2,7 @@
 // setter stores its value and tells the backend; the backend ignores changes
 // until it has built the native window (backendData still null).
 #include "forms/forms.h"
+#include "forms/forms_backend.h"
 
 #include <algorithm>
 

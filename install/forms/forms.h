@@ -13,9 +13,9 @@
 // Every property lives here, in forms.cpp, whatever the backend; a backend
 // only mirrors them on a screen and feeds the user's actions back through the
 // same entry points (TButton::Click, TEdit::UserType, TForm::Close, ...).
-// Backends: forms_headless.cpp (properties only), forms_fltk.cpp (a real
-// window on X11), forms_win32.cpp (a real window on Windows); one is linked
-// into each program.
+// What a backend supplies is in forms_backend.h. Backends: forms_headless.cpp
+// (properties only), forms_fltk.cpp (a real window on X11), forms_win32.cpp (a
+// real window on Windows); one is linked into each program.
 #pragma once
 
 #include <cstddef>
@@ -248,26 +248,5 @@ int ScreenHeight();
 // False when no window can be shown (no display to open); a window backend
 // may end the process when asked to show one then.
 bool DisplayAvailable();
-
-// What each backend provides (forms_headless.cpp, forms_fltk.cpp, forms_win32.cpp).
-namespace backend {
-void Initialize();
-void FormCreated(TForm& form);         // build the native window and its controls, start its timers
-void ControlChanged(TControl& control);
-void FormChanged(TForm& form);
-void TimerChanged(TTimer& timer);      // run it while enabled and the window is up
-void RepaintNow(TForm& form);
-void RunLoop(TForm& form);             // returns when the form has closed
-void FormClosed(TForm& form);          // take the native window and its timers down
-// Runs the dialog until it is cancelled (false) or a name is accepted that
-// dialog.AcceptName lets close (true).
-bool RunOpenDialog(TOpenDialog& dialog, TForm& owner);
-void ScreenSize(int* width, int* height);
-bool DisplayAvailable();
-TFrame WindowFrame();  // what the frame takes from a form's outer size
-// The size `text` takes in `font`, each line feed starting a new line.
-void MeasureText(const TFont& font, const std::string& text, int* width, int* height);
-void ShowException(const char* message);
-}  // namespace backend
 
 }  // namespace forms

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "forms/forms_backend.h"
 #include "forms/jpeg_picture.h"
 #include "forms/screen_scale_x11.h"
 
@@ -507,17 +508,6 @@ void MirrorForm(TForm& form, FormWindow& window) {
 
 namespace backend {
 
-// FLTK ends the process when it cannot open a display. The connection is
-// kept for FLTK: closing it could leave a server without clients, which then
-// resets and refuses the next connection for a moment.
-bool DisplayAvailable() {
-  if (fl_display) return true;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  fl_open_display(display);
-  return true;
-}
-
 void Initialize() {
   fl_open_display();
   RegisterFaces();
@@ -688,6 +678,17 @@ void MeasureText(const TFont& font, const std::string& text, int* width, int* he
   fl_measure(PlainLabel(text).c_str(), *width, *height, 1);
   *width = static_cast<int>(std::ceil(*width / gScale));
   *height = static_cast<int>(std::ceil(*height / gScale));
+}
+
+// FLTK ends the process when it cannot open a display. The connection is
+// kept for FLTK: closing it could leave a server without clients, which then
+// resets and refuses the next connection for a moment.
+bool DisplayAvailable() {
+  if (fl_display) return true;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  fl_open_display(display);
+  return true;
 }
 
 void ShowException(const char* message) {

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "forms/forms.h"
+#include "forms/forms_backend.h"
 
 namespace forms {
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "forms/forms.h"
+#include "forms/forms_backend.h"
 #include "forms/jpeg_picture.h"
 
 namespace forms {

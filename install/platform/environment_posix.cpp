@@ -1,5 +1,6 @@
-// POSIX answers for what the environment leaves unset, following the desktop's
-// conventions: programs under ~/.local/opt, private state under
+// POSIX backend, section 8 of platform_backend.h: what the process finds
+// around it, and the answers for what the environment leaves unset, following
+// the desktop's conventions: programs under ~/.local/opt, private state under
 // ~/.local/state.
 #include <pwd.h>
 #include <sys/stat.h>
@@ -7,23 +8,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <set>
 #include <string>
 
 #include "platform_backend.h"
 
 namespace {
 
-constexpr char kStateFolderName[] = "tarn";
-
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
-
-// The Workspace points at these texts for the rest of the run, so each is
-// kept for good.
-const char* Kept(const std::string& text) {
-  static auto* texts = new std::set<std::string>;  // never destroyed
-  return texts->insert(text).first->c_str();
-}
 
 // Creates every missing folder along `path`, owner-only; existing ones are
 // left as they are.
@@ -36,29 +27,34 @@ bool MakeFolders(const std::string& path) {
 
 }  // namespace
 
-const char* PlatHomeFolder() {
+const char* BackendGetEnv(const char* name) { return getenv(name); }
+
+// Every program has the terminal it was started from.
+void BackendUseStartingConsole() {}
+
+const char* BackendHomeFolder() {
   const char* home = getenv("HOME");
-  if (IsAbsolute(home)) return Kept(home);
+  if (IsAbsolute(home)) return KeptText(home);
   const struct passwd* account = getpwuid(geteuid());
-  if (account != nullptr && IsAbsolute(account->pw_dir)) return Kept(account->pw_dir);
+  if (account != nullptr && IsAbsolute(account->pw_dir)) return KeptText(account->pw_dir);
   return nullptr;
 }
 
-const char* PlatDefaultProgramFiles() {
-  const char* home = PlatHomeFolder();
+const char* BackendDefaultProgramFiles() {
+  const char* home = BackendHomeFolder();
   if (geteuid() == 0 || home == nullptr) return "/opt";
-  return Kept(std::string(home) + "/.local/opt");
+  return KeptText(std::string(home) + "/.local/opt");
 }
 
-const char* PlatProgramsFolder(const char* programFiles) { return programFiles; }
+const char* BackendProgramsFolder(const char* programFiles) { return programFiles; }
 
-const char* PlatStateFolder() {
+const char* BackendStateFolder() {
   // A relative XDG_STATE_HOME is invalid and ignored, as the desktop does.
   const char* stateHome = getenv("XDG_STATE_HOME");
   std::string base;
   if (IsAbsolute(stateHome)) {
     base = stateHome;
-  } else if (const char* home = PlatHomeFolder()) {
+  } else if (const char* home = BackendHomeFolder()) {
     base = std::string(home) + "/.local/state";
   } else {
     return nullptr;
@@ -74,11 +70,11 @@ const char* PlatStateFolder() {
   }
   // Under a folder another user may change, it could be swapped at any time.
   if (BackendOpenToOthers(folder.c_str())) return nullptr;
-  return Kept(folder);
+  return KeptText(folder);
 }
 
-const char* PlatPrivateTempFolder() {
-  const char* folder = PlatStateFolder();
+const char* BackendPrivateTempFolder() {
+  const char* folder = BackendStateFolder();
   if (folder == nullptr) return nullptr;
   // Programs started later, the extractor among them, find it as TEMP and TMP.
   setenv("TEMP", folder, 0);

@@ -1,22 +1,21 @@
-// Windows answers for what the environment leaves unset, and for the install
-// mode: the system's own conventions, with nothing made up.
+// Win32 backend, section 8 of platform_backend.h: what the process finds
+// around it, and the answers for what the environment leaves unset and for
+// the install mode: the system's own conventions, with nothing made up.
 #include <windows.h>
 
-#include <set>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <map>
 #include <string>
 
 #include "owner_only_win32.h"
-#include "platform.h"
+#include "platform_backend.h"
 
 namespace {
 
 constexpr char kUserProgramsFolder[] = "Programs";  // inside %LOCALAPPDATA%
-
-// The Workspace points at these texts for the rest of the run.
-const char* Kept(const std::string& text) {
-  static auto* texts = new std::set<std::string>;  // never destroyed
-  return texts->insert(text).first->c_str();
-}
 
 // The folder itself, or while it is missing the nearest parent that exists.
 std::string NearestExisting(std::string folder) {
@@ -64,35 +63,90 @@ bool MayAddFolder(const std::string& folder) {
   return checked && allowed;
 }
 
+// A window program has no console of its own, and its standard handles are
+// empty unless the command line that started it redirected them.
+bool Redirected(DWORD which) {
+  HANDLE handle = GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// The runtime gave the stream no file at start-up, and freopen refuses such a
+// stream: a stream opened on the console takes its place.
+void WriteToConsole(FILE* stream) {
+  HANDLE console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+  if (console == INVALID_HANDLE_VALUE) return;
+  int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(console), _O_TEXT);
+  if (descriptor < 0) {
+    CloseHandle(console);
+    return;
+  }
+  FILE* opened = _fdopen(descriptor, "w");
+  if (opened == nullptr) {
+    _close(descriptor);
+    return;
+  }
+  *stream = *opened;
+}
+
 }  // namespace
 
-const char* PlatDefaultProgramFiles() { return "C:\\Program Files"; }
+// The C runtime's copy of the environment can differ from the process's
+// (a variable set empty is gone from it), so the system's is read.
+const char* BackendGetEnv(const char* name) {
+  static std::map<std::string, std::string> values;
+  std::string value(64, '\0');
+  for (;;) {
+    SetLastError(0);
+    DWORD n = GetEnvironmentVariableA(name, &value[0], (DWORD)value.size());
+    if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return nullptr;
+    if (n < value.size()) {
+      value.resize(n);
+      break;
+    }
+    value.resize(n);  // n counts the terminating zero when it did not fit
+  }
+  std::string& kept = values[name];
+  kept = value;
+  return kept.c_str();
+}
+
+void BackendUseStartingConsole() {
+  bool output = Redirected(STD_OUTPUT_HANDLE);
+  bool error = Redirected(STD_ERROR_HANDLE);
+  if (output && error) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;  // started without one
+  if (!output) WriteToConsole(stdout);
+  if (!error) {
+    WriteToConsole(stderr);
+    setvbuf(stderr, nullptr, _IONBF, 0);
+  }
+}
+
+// "~" is an ordinary name here.
+const char* BackendHomeFolder() { return nullptr; }
+
+const char* BackendDefaultProgramFiles() { return "C:\\Program Files"; }
 
 // A ProgramFiles set empty is taken as given, as the folder texts always are.
-const char* PlatProgramsFolder(const char* programFiles) {
+const char* BackendProgramsFolder(const char* programFiles) {
   if (programFiles[0] == '\0') return programFiles;
   std::string existing = NearestExisting(programFiles);
   if (!existing.empty() && MayAddFolder(existing)) return programFiles;
-  const char* localAppData = PlatGetEnv("LOCALAPPDATA");
+  const char* localAppData = BackendGetEnv("LOCALAPPDATA");
   if (localAppData == nullptr || localAppData[0] == '\0') return programFiles;
-  return Kept(std::string(localAppData) + kPathSeparator + kUserProgramsFolder);
+  return KeptText(std::string(localAppData) + kPathSeparator + kUserProgramsFolder);
 }
-
-// Both stay empty, and an install then reports the TEMP folder missing.
-const char* PlatPrivateTempFolder() { return nullptr; }
-
-// "~" is an ordinary name here.
-const char* PlatHomeFolder() { return nullptr; }
 
 // %LOCALAPPDATA%\tarn: the user's own part of the profile, which no cleaner of
 // temporary files empties. Made owner-only when it is created here.
-const char* PlatStateFolder() {
+const char* BackendStateFolder() {
   static std::string* folder = nullptr;  // kept for the rest of the run
   if (folder != nullptr) return folder->c_str();
   char base[MAX_PATH];
   DWORD n = GetEnvironmentVariableA("LOCALAPPDATA", base, sizeof base);
   if (n == 0 || n >= sizeof base) return nullptr;
-  std::string path = std::string(base) + "\\tarn";
+  std::string path = std::string(base) + kPathSeparator + kStateFolderName;
   OwnerOnly ownerOnly;
   SECURITY_ATTRIBUTES* security = MakeOwnerOnly(&ownerOnly);
   if (security == nullptr) return nullptr;
@@ -105,3 +159,6 @@ const char* PlatStateFolder() {
   folder = new std::string(path);
   return folder->c_str();
 }
+
+// Both stay empty, and an install then reports the TEMP folder missing.
+const char* BackendPrivateTempFolder() { return nullptr; }

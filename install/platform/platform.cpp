@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "platform_backend.h"
@@ -150,7 +151,6 @@ void PlatUnmap(const unsigned char* data, size_t size) {
 
 void PlatDoneWith(const void* data, size_t size) { BackendDoneWith(data, size); }
 
-const char* PlatGetEnv(const char* name) { return BackendGetEnv(name); }
 
 PlatFind* PlatFindFirst(const char* pattern, unsigned attributeMask, PlatFindData* out) {
   PlatFind* find = BackendFindFirst(pattern, attributeMask, out);
@@ -229,6 +229,20 @@ void PlatUnlock(PlatLock* lock) {
 
 int PlatSyncFolder(const char* path) { return BackendSyncFolder(path); }
 
+const char* PlatGetEnv(const char* name) { return BackendGetEnv(name); }
+
+void PlatUseStartingConsole() { BackendUseStartingConsole(); }
+
+const char* PlatDefaultProgramFiles() { return BackendDefaultProgramFiles(); }
+
+const char* PlatProgramsFolder(const char* programFiles) { return BackendProgramsFolder(programFiles); }
+
+const char* PlatPrivateTempFolder() { return BackendPrivateTempFolder(); }
+
+const char* PlatStateFolder() { return BackendStateFolder(); }
+
+const char* PlatHomeFolder() { return BackendHomeFolder(); }
+
 void* PlatAllocZeroed(size_t size) {
   if (InjectedFault(kOpAlloc)) return nullptr;
   return calloc(1, size);
@@ -255,6 +269,11 @@ void PlatResetFaults() {
 int PlatOpenStreams() { return gOpenStreams; }
 
 // ---- Shared helpers ----
+
+const char* KeptText(const std::string& text) {
+  static auto* texts = new std::set<std::string>;  // never destroyed
+  return texts->insert(text).first->c_str();
+}
 
 int DosDateTimeOf(time_t stamp, uint16_t* date, uint16_t* time) {
   *date = 0;

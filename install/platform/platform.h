@@ -1,5 +1,6 @@
 // Platform layer of `install`: the file, date, folder, environment and process
-// facilities the engine uses, and nothing more.
+// facilities the engine uses, and nothing more. This header is what callers
+// see; platform_backend.h is what a backend must supply.
 //
 // Paths are 8-bit and zero-terminated. '\' and '/' both separate names; the
 // program writes kPathSeparator, and a backend maps a path to its operating
@@ -7,31 +8,23 @@
 //
 // platform.cpp holds what every backend shares: the functions below are thin
 // wrappers that run the test seam (fault injection, open-stream count) and then
-// call the backend chosen at build time through platform_backend.h.
-// Backends: platform_posix.cpp with environment_posix.cpp, platform_win32.cpp
-// with environment_win32.cpp, platform_memory.cpp (files in memory, for tests
-// and fuzzing). Only a backend may call the operating system.
+// call the backend chosen at build time. Backends, each as the pair
+// platform_<name>.cpp and environment_<name>.cpp: posix, win32, and memory
+// (files in memory, for tests and fuzzing). Only a backend may call the
+// operating system.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// The separator the program adds, puts back and shows.
-// Windows: '\'. POSIX: '/'.
-#ifdef _WIN32
-constexpr char kPathSeparator = '\\';
-#else
-constexpr char kPathSeparator = '/';
-#endif
-
-// Whether the file system takes a-z and A-Z for the same letters in a name.
-// Windows: yes, so folder names are compared with a-z folded to upper case.
-// POSIX: no, names are compared byte for byte.
-#ifdef _WIN32
-constexpr bool kNamesIgnoreCase = true;
-#else
-constexpr bool kNamesIgnoreCase = false;
-#endif
+// Facts of the file system, defined by the backend linked in.
+// The separator the program adds, puts back and shows. Windows: '\'.
+// POSIX and memory: '/'.
+extern const char kPathSeparator;
+// Whether the file system takes a-z and A-Z for the same letters in a name:
+// then folder names are compared with a-z folded to upper case. Windows: yes.
+// POSIX and memory: no, names are compared byte for byte.
+extern const bool kNamesIgnoreCase;
 
 // Typed and stored text: both characters separate names on every platform.
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
@@ -146,7 +139,7 @@ int PlatSyncFolder(const char* path);
 const char* PlatGetEnv(const char* name);
 
 // What stands in for a variable that is not set. Each text lives as long as
-// the process. Each backend gives these itself; they have no fault point.
+// the process. None has a fault point.
 // The ProgramFiles folder. Windows: "C:\Program Files". POSIX: $HOME/.local/opt,
 // or /opt for root.
 const char* PlatDefaultProgramFiles();
@@ -187,6 +180,13 @@ int PlatRunAndWait(const char* program);
 
 // Zero-filled memory, or null.
 void* PlatAllocZeroed(size_t size);
+
+// Before a program without a window of its own writes to its standard output
+// and error: it takes the console of the command line that started it for
+// them, unless that command line sent them elsewhere (a file, a pipe).
+// Windows: a window program starts without one. POSIX and memory: nothing to
+// do, every program has the terminal it was started from.
+void PlatUseStartingConsole();
 
 // ---- Folders held by handle, where other users may be at work ----
 // A folder is opened once and held; each name given with it is looked up in

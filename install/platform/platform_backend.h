@@ -1,16 +1,34 @@
-// What each backend of the platform layer implements, and the helpers they
-// share. Only platform.cpp and the backends include this; the rest of the
-// program calls the Plat* wrappers of platform.h, which run the test seam
-// first. Each backend function has the meaning of the wrapper of the same name.
+// The platform layer's contract: everything a backend supplies, and the
+// helpers every backend shares. A new backend is two files, in the order of
+// the sections below:
+//   platform_<name>.cpp     the facts and sections 1 to 7
+//   environment_<name>.cpp  section 8
+// and one line of install/platform/CMakeLists.txt. Today: posix, win32 and
+// memory.
+//
+// Only platform.cpp and the backends include this; the rest of the program
+// calls the Plat* wrappers of platform.h, which run the test seam first. Each
+// Backend* function has the meaning of the Plat* function of the same name,
+// fault points aside: those belong to the wrappers alone. (PlatAllocZeroed is
+// the C library's calloc everywhere: nothing to supply.)
 #pragma once
 
 #include <ctime>
+#include <string>
 
 #include "platform.h"
 
-struct BackendFile;    // a backend's own stream
-struct BackendFolder;  // a backend's own held folder
+// ---- Facts of the file system (declared for callers in platform.h) ----
+extern const char kPathSeparator;    // the separator the program writes and shows
+extern const bool kNamesIgnoreCase;  // whether a-z and A-Z name the same letters
 
+// Each backend defines these types as its own.
+struct BackendFile;    // a stream
+struct BackendFolder;  // a held folder
+struct PlatFind;       // a folder listing
+struct PlatLock;       // a held lock
+
+// ---- 1. Streams ----
 BackendFile* BackendOpenRead(const char* path, unsigned flags);
 BackendFile* BackendOpenWrite(const char* path, unsigned flags);
 // Reads until `size` bytes, the end of the file or an error; gives the count.
@@ -19,23 +37,28 @@ int BackendWrite(BackendFile* file, const void* data, size_t size);
 int BackendClose(BackendFile* file);  // frees the stream whatever the result
 int BackendGetDosDateTime(BackendFile* file, uint16_t* date, uint16_t* time);
 int BackendSetDosDateTime(BackendFile* file, uint16_t date, uint16_t time);
-int BackendStat(const char* path, PlatFileInfo* info);
-int BackendDelete(const char* path);
+
+// ---- 2. Names ----
+int BackendStat(const char* path, PlatFileInfo* info);  // fills what `info` holds on success
+int BackendDelete(const char* path);                    // kPlatDeleted, ...
 int BackendMakeDir(const char* path);
 int BackendRemoveDir(const char* path);
 int BackendRename(const char* from, const char* to);
+
+// ---- 3. Mapped files ----
 const unsigned char* BackendMapRead(const char* path, size_t* size);
 void BackendUnmap(const unsigned char* data, size_t size);
 void BackendDoneWith(const void* data, size_t size);
-const char* BackendGetEnv(const char* name);
+
+// ---- 4. Folder listings ----
 PlatFind* BackendFindFirst(const char* pattern, unsigned attributeMask, PlatFindData* out);
 int BackendFindNext(PlatFind* find, PlatFindData* out);
 void BackendFindClose(PlatFind* find);
-int BackendRunAndWait(const char* program);
-PlatLock* BackendLockFile(const char* path, long waitMilliseconds);
-void BackendUnlock(PlatLock* lock);
-int BackendSyncFolder(const char* path);
 
+// ---- 5. Programs ----
+int BackendRunAndWait(const char* program);
+
+// ---- 6. Folders held by handle ----
 BackendFolder* BackendOpenFolder(const char* path, unsigned flags);
 void BackendCloseFolder(BackendFolder* folder);
 bool BackendOpenToOthers(const char* path);
@@ -44,7 +67,28 @@ int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info);
 int BackendDeleteIn(BackendFolder* folder, const char* name);
 int BackendRunAndWaitIn(BackendFolder* folder, const char* name);
 
-// ---- Shared helpers ----
+// ---- 7. One change at a time, and durable saves ----
+PlatLock* BackendLockFile(const char* path, long waitMilliseconds);
+void BackendUnlock(PlatLock* lock);  // never given null
+int BackendSyncFolder(const char* path);
+
+// ---- 8. What the process finds around it (environment_<name>.cpp) ----
+const char* BackendGetEnv(const char* name);
+void BackendUseStartingConsole();
+const char* BackendHomeFolder();
+const char* BackendDefaultProgramFiles();
+const char* BackendProgramsFolder(const char* programFiles);
+const char* BackendStateFolder();
+const char* BackendPrivateTempFolder();
+
+// ---- Shared helpers (platform.cpp) ----
+
+// The per-user state folder's own name, inside the system's place for it.
+constexpr char kStateFolderName[] = "tarn";
+
+// Keeps `text` for the rest of the run: the Workspace points at the default
+// folders as long as the process lasts.
+const char* KeptText(const std::string& text);
 
 // Local time as a DOS date and time pair; -1 outside the years 1980 to 2107.
 int DosDateTimeOf(time_t stamp, uint16_t* date, uint16_t* time);

@@ -1,9 +1,10 @@
-// In-memory backend of the platform layer: a file system of folders and files
-// that lives in this process, starting with the folders "/" and "/tmp". Every
-// name is the user's own and writable, and is a file or a folder, until a test
-// marks it otherwise (platform_memory.h); no link is ever followed. It has no
-// other processes (a lock held is held by this one) and no programs:
-// PlatRunAndWait starts nothing. The home folder is "/home".
+// In-memory backend of the platform layer: the facts and sections 1 to 7 of
+// platform_backend.h (environment_memory.cpp holds section 8). A file system
+// of folders and files that lives in this process, starting with the folders
+// "/" and "/tmp". Every name is the user's own and writable, and is a file or
+// a folder, until a test marks it otherwise (platform_memory.h); no link is
+// ever followed. It has no other processes (a lock held is held by this one)
+// and no programs: PlatRunAndWait starts nothing.
 // Paths are taken as POSIX paths after backslashes become '/'; a relative path
 // is taken from "/". For tests and fuzz targets, where it keeps runs fast and
 // apart from the machine's disk.
@@ -19,6 +20,10 @@
 
 #include "platform_backend.h"
 #include "platform_memory.h"
+
+// What the std::map below does with names, whatever system the tests run on.
+const char kPathSeparator = '/';
+const bool kNamesIgnoreCase = false;
 
 namespace {
 
@@ -244,8 +249,6 @@ void BackendUnmap(const unsigned char* data, size_t) { Mappings().erase(data); }
 
 void BackendDoneWith(const void*, size_t) {}
 
-const char* BackendGetEnv(const char* name) { return getenv(name); }
-
 PlatFind* BackendFindFirst(const char* pattern, unsigned attributeMask, PlatFindData* out) {
   std::string normal = Normal(pattern);
   std::string folder = Parent(normal);
@@ -284,54 +287,6 @@ int BackendFindNext(PlatFind* find, PlatFindData* out) {
 void BackendFindClose(PlatFind* find) { delete find; }
 
 int BackendRunAndWait(const char*) { return -1; }
-
-namespace {
-
-std::set<std::string>& HeldLocks() {
-  static auto* held = new std::set<std::string>;
-  return *held;
-}
-
-}  // namespace
-
-// There is no other process to wait for: a lock held here is held by this
-// one, and a second taker is refused at once, as after a wait that ran out.
-// Like the lock file on disk, the name must lie in an existing folder.
-PlatLock* BackendLockFile(const char* path, long) {
-  std::string normal = Normal(path);
-  Node* node = Find(normal);
-  if ((node != nullptr && node->folder) || !ParentIsFolder(normal)) return nullptr;
-  if (!HeldLocks().insert(normal).second) return nullptr;
-  return new PlatLock{normal};
-}
-
-void BackendUnlock(PlatLock* lock) {
-  HeldLocks().erase(lock->name);
-  delete lock;
-}
-
-int BackendSyncFolder(const char* path) {
-  Node* node = Find(Normal(path));
-  return node != nullptr && node->folder ? 0 : -1;
-}
-
-const char* PlatHomeFolder() { return "/home"; }
-
-const char* PlatDefaultProgramFiles() { return "/home/.local/opt"; }
-
-const char* PlatProgramsFolder(const char* programFiles) { return programFiles; }
-
-const char* PlatPrivateTempFolder() { return PlatStateFolder(); }
-
-const char* PlatStateFolder() {
-  static const char* const kFolders[] = {"/home", "/home/.local", "/home/.local/state", "/home/.local/state/tarn"};
-  for (const char* folder : kFolders) {
-    Node* node = Find(folder);
-    if (node == nullptr) BackendMakeDir(folder);
-    else if (!node->folder) return nullptr;
-  }
-  return kFolders[3];
-}
 
 // ---- Folders held by handle ----
 
@@ -396,6 +351,40 @@ int BackendDeleteIn(BackendFolder* folder, const char* name) {
 }
 
 int BackendRunAndWaitIn(BackendFolder*, const char*) { return -1; }
+
+// ---- One change at a time, and durable saves ----
+
+namespace {
+
+std::set<std::string>& HeldLocks() {
+  static auto* held = new std::set<std::string>;
+  return *held;
+}
+
+}  // namespace
+
+// There is no other process to wait for: a lock held here is held by this
+// one, and a second taker is refused at once, as after a wait that ran out.
+// Like the lock file on disk, the name must lie in an existing folder.
+PlatLock* BackendLockFile(const char* path, long) {
+  std::string normal = Normal(path);
+  Node* node = Find(normal);
+  if ((node != nullptr && node->folder) || !ParentIsFolder(normal)) return nullptr;
+  if (!HeldLocks().insert(normal).second) return nullptr;
+  return new PlatLock{normal};
+}
+
+void BackendUnlock(PlatLock* lock) {
+  HeldLocks().erase(lock->name);
+  delete lock;
+}
+
+int BackendSyncFolder(const char* path) {
+  Node* node = Find(Normal(path));
+  return node != nullptr && node->folder ? 0 : -1;
+}
+
+// ---- The marks a test sets (platform_memory.h) ----
 
 int MemorySetMark(const char* path, MemoryMark mark) {
   std::string normal = Normal(path);

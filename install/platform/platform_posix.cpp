@@ -1,5 +1,6 @@
-// POSIX backend of the platform layer (environment_posix.cpp holds its defaults
-// for unset variables). Backslashes become '/' here and only here.
+// POSIX backend of the platform layer: the facts and sections 1 to 7 of
+// platform_backend.h (environment_posix.cpp holds section 8). Backslashes
+// become '/' here and only here.
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,6 +21,9 @@
 #include "platform_backend.h"
 
 extern char** environ;
+
+const char kPathSeparator = '/';
+const bool kNamesIgnoreCase = false;
 
 struct BackendFile {
   int fd;
@@ -236,8 +240,6 @@ void BackendDoneWith(const void* data, size_t size) {
   if (last > first) madvise((void*)first, last - first, MADV_DONTNEED);
 }
 
-const char* BackendGetEnv(const char* name) { return getenv(name); }
-
 PlatFind* BackendFindFirst(const char* pattern, unsigned attributeMask, PlatFindData* out) {
   std::string native = Native(pattern);
   size_t cut = native.rfind('/');
@@ -405,6 +407,8 @@ int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// ---- One change at a time, and durable saves ----
 
 namespace {
 

@@ -1,14 +1,17 @@
-// Win32 backend of the platform layer (environment_win32.cpp holds its answers
-// for unset variables). Paths go to the system as they are.
+// Win32 backend of the platform layer: the facts and sections 1 to 7 of
+// platform_backend.h (environment_win32.cpp holds section 8). Paths go to the
+// system as they are.
 #include <windows.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "owner_check_win32.h"
 #include "owner_only_win32.h"
 #include "platform_backend.h"
+
+const char kPathSeparator = '\\';
+const bool kNamesIgnoreCase = true;
 
 namespace {
 
@@ -221,26 +224,6 @@ void BackendDoneWith(const void* data, size_t size) {
   if (size > 0) VirtualUnlock(const_cast<void*>(data), size);
 }
 
-// The C runtime's copy of the environment can differ from the process's
-// (a variable set empty is gone from it), so the system's is read.
-const char* BackendGetEnv(const char* name) {
-  static std::map<std::string, std::string> values;
-  std::string value(64, '\0');
-  for (;;) {
-    SetLastError(0);
-    DWORD n = GetEnvironmentVariableA(name, &value[0], (DWORD)value.size());
-    if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return nullptr;
-    if (n < value.size()) {
-      value.resize(n);
-      break;
-    }
-    value.resize(n);  // n counts the terminating zero when it did not fit
-  }
-  std::string& kept = values[name];
-  kept = value;
-  return kept.c_str();
-}
-
 PlatFind* BackendFindFirst(const char* pattern, unsigned attributeMask, PlatFindData* out) {
   WIN32_FIND_DATAA entry;
   HANDLE handle = FindFirstFileA(pattern, &entry);
@@ -346,8 +329,9 @@ BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned f
 }
 
 int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info) {
+  std::string path = InFolder(folder, name);
   WIN32_FILE_ATTRIBUTE_DATA data;  // a reparse point's own attributes: nothing followed
-  if (!GetFileAttributesExA(InFolder(folder, name).c_str(), GetFileExInfoStandard, &data)) return -1;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
   DWORD attributes = data.dwFileAttributes;
   if (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) {
     info->kind = kKindOther;
@@ -355,7 +339,7 @@ int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info) {
     info->kind = kKindFolder;
   } else {
     info->kind = kKindFile;
-    info->readable = true;
+    info->readable = OpensForReading(path.c_str());
     info->length = ((int64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
   }
   LocalDosDateTime(data.ftLastWriteTime, &info->date, &info->time);
@@ -401,6 +385,7 @@ int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
   return ExitCodeOf(process);
 }
 
+// ---- One change at a time, and durable saves ----
 
 namespace {
 

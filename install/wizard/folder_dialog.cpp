@@ -9,7 +9,7 @@ namespace {
 
 constexpr char kProposedName[] = "VXR4";
 // Where the file system ignores case, names are compared without bit 5.
-constexpr unsigned char kIgnoredBits = kNamesIgnoreCase ? 0x20 : 0;
+const unsigned char kIgnoredBits = kNamesIgnoreCase ? 0x20 : 0;
 
 // Position 0 never counts as a separator: a component there starts at 1.
 size_t LastSeparator(const std::string& name, size_t from, bool colonToo) {

@@ -4,8 +4,8 @@
 
 #include "../forms/forms.h"
 #include "../payload/payload.h"
+#include "../platform/platform.h"
 #include "../setup/extractor_payload.h"
-#include "console.h"
 #include "form.h"
 #include "unattended.h"
 
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize, true};
   // Before the toolkit is touched, so that no display is needed.
   if (argc > 1) {
-    UseStartingConsole();
+    PlatUseStartingConsole();
     return RunUnattended(argc, argv);
   }
   try {

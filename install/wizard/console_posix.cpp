@@ -1,4 +1,0 @@
-#include "console.h"
-
-// Every program has the terminal it was started from.
-void UseStartingConsole() {}
