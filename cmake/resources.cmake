@@ -29,18 +29,8 @@ endif()
 
 enable_language(RC)
 
-# The product version the version resource shows, read from the one line of
-# the program that states it.
-set(version_source ${CMAKE_SOURCE_DIR}/install/records/workspace.cpp)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${version_source})
-file(STRINGS ${version_source} version_line REGEX "kProductVersion\\[\\] = \"[^\"]+\"")
-if(NOT version_line MATCHES "\"(([^\"]* )?([0-9]+)\\.([0-9]+)[^\" ]*)\"")
-  message(FATAL_ERROR "No product version in ${version_source}")
-endif()
-set(VXR4_PRODUCT_VERSION ${CMAKE_MATCH_1})
-set(VXR4_VERSION_MAJOR ${CMAKE_MATCH_3})
-set(VXR4_VERSION_MINOR ${CMAKE_MATCH_4})
-string(REGEX MATCH "[^ ]+$" VXR4_VERSION_WORD ${VXR4_PRODUCT_VERSION})
+# The product version the version resource shows.
+include(${CMAKE_CURRENT_LIST_DIR}/product_version.cmake)
 configure_file(${CMAKE_SOURCE_DIR}/resources/version.rc.h.in ${VXR4_RESOURCES}/version.rc.h @ONLY)
 
 # vxr4_resources(<target> <script.rc> <name.manifest>): the program's resource

@@ -9,34 +9,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
+#include "../install/forms/screen_scale_x11.h"
 #include "win32.h"
 
 namespace {
 
-// Sizes below are at 96 dpi. As desktops tell their programs the screen's
-// density, Xft.dpi among the X resources gives the scale; FLTK_SCALING_FACTOR
-// overrides it, as later FLTK versions read it. Quarter steps keep lines sharp.
-constexpr double kDesignDpi = 96;
-constexpr double kScaleStep = 0.25;
-constexpr double kLargestScale = 10;
+// Sizes below are at 96 dpi, drawn at the screen's scale.
 double gScale = 1;
-
-double PositiveNumber(const char* text) {
-  if (text == nullptr) return 0;
-  char* end = nullptr;
-  double value = std::strtod(text, &end);
-  return end != text && *end == '\0' && value > 0 ? value : 0;
-}
-
-double ScreenScale(Display* display) {
-  double scale = PositiveNumber(std::getenv("FLTK_SCALING_FACTOR"));
-  if (scale == 0) scale = PositiveNumber(XGetDefault(display, "Xft", "dpi")) / kDesignDpi;
-  if (scale == 0) return 1;
-  scale = std::round(scale / kScaleStep) * kScaleStep;
-  return std::min(std::max(scale, kScaleStep), kLargestScale);
-}
 
 int Px(int size) { return static_cast<int>(std::lround(size * gScale)); }
 
@@ -88,7 +68,7 @@ bool OpenDisplay() {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   fl_open_display(display);
-  gScale = ScreenScale(fl_display);
+  gScale = screen_scale::ScreenScale(fl_display);
   return true;
 }
 

@@ -30,37 +30,14 @@
 #include "forms/forms.h"
 #include "forms/forms_backend.h"
 #include "forms/jpeg_picture.h"
+#include "forms/screen_scale_x11.h"
 
 namespace forms {
 
 namespace {
 
 // ---- The forms' 96-dpi units on this screen ----
-//
-// FLTK 1.3 scales nothing itself. The screen's density is what the desktop
-// tells its programs, Xft.dpi among the X resources; FLTK_SCALING_FACTOR
-// overrides it, as later FLTK versions read it. Quarter steps keep lines
-// sharp.
-constexpr double kDesignDpi = 96;
-constexpr double kScaleStep = 0.25;
-constexpr double kLargestScale = 10;
 double gScale = 1;
-
-// A positive number, or 0.
-double PositiveNumber(const char* text) {
-  if (text == nullptr) return 0;
-  char* end = nullptr;
-  double value = std::strtod(text, &end);
-  return end != text && *end == '\0' && value > 0 ? value : 0;
-}
-
-double ScreenScale(Display* display) {
-  double scale = PositiveNumber(std::getenv("FLTK_SCALING_FACTOR"));
-  if (scale == 0) scale = PositiveNumber(XGetDefault(display, "Xft", "dpi")) / kDesignDpi;
-  if (scale == 0) return 1;
-  scale = std::round(scale / kScaleStep) * kScaleStep;
-  return std::min(std::max(scale, kScaleStep), kLargestScale);
-}
 
 // A place or length in units, in pixels.
 int Px(int units) { return static_cast<int>(std::lround(units * gScale)); }
@@ -534,7 +511,7 @@ namespace backend {
 void Initialize() {
   fl_open_display();
   RegisterFaces();
-  gScale = ScreenScale(fl_display);
+  gScale = screen_scale::ScreenScale(fl_display);
   // The toolkit's own boxes: tooltips, and the one box its questions reuse
   // (the chooser's new folder), built now with the scaled normal size.
   Fl_Tooltip::size(Px(FL_NORMAL_SIZE));

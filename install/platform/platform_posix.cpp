@@ -72,6 +72,18 @@ bool MayRead(const struct stat& info) {
   return (info.st_mode & S_IROTH) != 0;
 }
 
+// What the file system says of one name.
+void FillFileInfo(const struct stat& status, PlatFileInfo* info) {
+  if (S_ISREG(status.st_mode)) {
+    info->kind = kKindFile;
+    info->readable = MayRead(status);
+    info->length = status.st_size;
+  } else {
+    info->kind = S_ISDIR(status.st_mode) ? kKindFolder : kKindOther;
+  }
+  DosDateTimeOf(status.st_mtime, &info->date, &info->time);
+}
+
 bool IsOwnFile(const struct stat& info) {
   return info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
@@ -183,14 +195,7 @@ int BackendSetDosDateTime(BackendFile* file, uint16_t date, uint16_t time) {
 int BackendStat(const char* path, PlatFileInfo* info) {
   struct stat status;
   if (stat(Native(path).c_str(), &status) != 0) return -1;
-  if (S_ISREG(status.st_mode)) {
-    info->kind = kKindFile;
-    info->readable = MayRead(status);
-    info->length = status.st_size;
-  } else {
-    info->kind = S_ISDIR(status.st_mode) ? kKindFolder : kKindOther;
-  }
-  DosDateTimeOf(status.st_mtime, &info->date, &info->time);
+  FillFileInfo(status, info);
   return 0;
 }
 
@@ -364,14 +369,7 @@ BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned f
 int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info) {
   struct stat status;
   if (fstatat(folder->fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-  if (S_ISREG(status.st_mode)) {
-    info->kind = kKindFile;
-    info->readable = MayRead(status);
-    info->length = status.st_size;
-  } else {
-    info->kind = S_ISDIR(status.st_mode) ? kKindFolder : kKindOther;
-  }
-  DosDateTimeOf(status.st_mtime, &info->date, &info->time);
+  FillFileInfo(status, info);
   return 0;
 }
 

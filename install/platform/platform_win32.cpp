@@ -252,22 +252,33 @@ void BackendFindClose(PlatFind* find) {
   delete find;
 }
 
+namespace {
+
 // The program's own path is also its whole command line.
-int BackendRunAndWait(const char* program) {
+bool StartProgram(const char* program, PROCESS_INFORMATION* process) {
   std::string commandLine(program);
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION process;
-  if (!CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    return -1;
-  }
+  return CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        process) != 0;
+}
+
+// Waits for the started process to end; its exit code, or -1.
+int ExitCodeOf(const PROCESS_INFORMATION& process) {
   DWORD code = 0;
   bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
                GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return ended ? (int)code : -1;
+}
+
+}  // namespace
+
+int BackendRunAndWait(const char* program) {
+  PROCESS_INFORMATION process;
+  if (!StartProgram(program, &process)) return -1;
+  return ExitCodeOf(process);
 }
 
 // ---- Folders held by handle ----
@@ -367,20 +378,11 @@ int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
     CloseHandle(held);
     return -1;
   }
-  std::string commandLine(path);
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
   PROCESS_INFORMATION process;
-  BOOL started = CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                &startup, &process);
+  bool started = StartProgram(path.c_str(), &process);
   CloseHandle(held);
   if (!started) return -1;
-  DWORD code = 0;
-  bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
-               GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return ended ? (int)code : -1;
+  return ExitCodeOf(process);
 }
 
 // ---- One change at a time, and durable saves ----

@@ -5,6 +5,18 @@
 #include <cstdint>
 
 constexpr uint32_t kChecksumStart = 10;
+constexpr uint32_t kChecksumSize = 4;  // as stored after what it checks
+
+// A stored Checksum32: its bytes least significant first.
+inline void StoreChecksum32(unsigned char* at, uint32_t sum) {
+  for (uint32_t i = 0; i < kChecksumSize; ++i) at[i] = (unsigned char)(sum >> (8 * i));
+}
+
+inline uint32_t LoadChecksum32(const unsigned char* at) {
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < kChecksumSize; ++i) sum |= (uint32_t)at[i] << (8 * i);
+  return sum;
+}
 
 // One byte of Checksum32, as defined.
 inline uint32_t ChecksumStep(uint32_t h, unsigned char b) {

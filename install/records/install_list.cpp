@@ -100,12 +100,9 @@ bool ReadListFile(const char* path, char* listText, uint32_t* length) {
   if (file == nullptr) return false;
   uint32_t read = (uint32_t)PlatRead(file, text, kListTextSize);
   PlatClose(file);
-  if (read < 4) return false;
-  uint32_t n = read - 4;
-  uint32_t sum = UnscrambleListAndSum(text, n);
-  uint32_t stored = text[n] | (uint32_t)text[n + 1] << 8 | (uint32_t)text[n + 2] << 16 |
-                    (uint32_t)text[n + 3] << 24;
-  if (sum != stored) return false;
+  if (read < kChecksumSize) return false;
+  uint32_t n = read - kChecksumSize;
+  if (UnscrambleListAndSum(text, n) != LoadChecksum32(text + n)) return false;
   *length = n;
   return true;
 }
@@ -215,8 +212,7 @@ int SaveInstallList() {
   uint32_t length = CompactListText();
   if (length > kMaxStoredText) length = kMaxStoredText;
   unsigned char* text = reinterpret_cast<unsigned char*>(w.saveText);
-  uint32_t sum = Checksum32(text, length);
-  for (int i = 0; i < 4; ++i) text[length + i] = (unsigned char)(sum >> (8 * i));
+  StoreChecksum32(text + length, Checksum32(text, length));
   ListScrambler(text, length, kListSeed);
 
   int result = StoreList(w.tempFolder, text, length) == 0 ? kListSaved : kListNotSaved;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "checksum.h"
+#include "workspace.h"
 
 constexpr char kInstallListName[] = "_VXR4FLI.TMP";
 // A save writes this name with a suffix of its own, created exclusively, then
@@ -16,7 +17,7 @@ constexpr char kInstallListLockName[] = "_VXR4FLI.LCK";
 constexpr long kListLockWaitMilliseconds = 60000;
 constexpr uint32_t kListSeed = 0x5A3C9E17u;
 constexpr uint32_t kListMask = 0xB4D3u;
-constexpr uint32_t kMaxStoredText = 819196;  // the file less its checksum
+constexpr uint32_t kMaxStoredText = kListTextSize - kChecksumSize;  // the file less its checksum
 
 // Scrambles or unscrambles in place; the same call does both.
 void ListScrambler(unsigned char* buffer, uint32_t length, uint32_t seed);

@@ -75,11 +75,6 @@ char* JoinPath(char* destination, size_t size, const char* name, const char* fol
   return destination;
 }
 
-bool IsPlainFileName(const char* name) {
-  if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
-  return strpbrk(name, "\\/:") == nullptr;
-}
-
 void SetTargetFolder(const char* folder) {
   size_t length = strnlen(folder, kTargetFolderSize - 1);
   memcpy(gWorkspace.targetFolder, folder, length);

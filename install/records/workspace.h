@@ -6,14 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "file_entry.h"
+
 // Buffer sizes.
-constexpr uint32_t kFileDataSize = 1000000;    // one extracted file
-constexpr uint32_t kHeaderTextSize = 16384;    // one ComponentArchive header and its zero
+constexpr uint32_t kFileDataSize = kMaxFileSize;             // one extracted file
+constexpr uint32_t kHeaderTextSize = kMaxHeaderLength + 1;   // one ComponentArchive header and its zero
 constexpr uint32_t kArchiveCount = 3;
-// Entry table rows: every FileEntry the three archive headers can carry, the
-// shortest ("A 0 0 ") taking 6 bytes; 8,190.
-constexpr uint32_t kShortestEntryText = 6;
-constexpr uint32_t kMaxEntries = kArchiveCount * ((kHeaderTextSize - 1) / kShortestEntryText);
+// Entry table rows: every FileEntry the three archive headers can carry,
+// each taking at least the shortest one's bytes; 8,190.
+constexpr uint32_t kMaxEntries = kArchiveCount * (kMaxHeaderLength / kShortestEntryText);
 constexpr uint32_t kMaxRecords = 250;          // record table entries
 constexpr uint32_t kTargetFolderSize = 250;    // 249 characters and the zero
 constexpr uint32_t kListTextSize = 819200;     // the InstallList file at most
@@ -115,9 +116,6 @@ char* JoinPath(char* destination, size_t size, const char* name, const char* fol
 
 // Copies `folder` into the target folder, cut to its 249 characters.
 void SetTargetFolder(const char* folder);
-
-// A name that stays inside its folder: no '\', '/' or ':', and not "." or "..".
-bool IsPlainFileName(const char* name);
 
 // PlatDelete's result: 0 when the file existed and was deleted, nonzero
 // otherwise. A link is a file of its own.

@@ -4,7 +4,6 @@
 
 #include "../platform/platform.h"
 #include "../records/numbers.h"
-#include "../records/record_line.h"
 
 namespace {
 
@@ -26,18 +25,12 @@ bool ReadHeader(PlatFile* archive, char* text, uint32_t* length) {
   return true;
 }
 
-uint32_t TokenEnd(const char* text, uint32_t p, uint32_t length) {
-  while (p < length && text[p] != ' ') ++p;
-  return p;
-}
-
-// A NAME to create: a plain name inside the target folder, and one that the
-// new record can carry. The NAME is cut out of the header in place for the
-// moment, so any length can be checked.
+// A NAME to create, cut out of the header in place for the moment, so any
+// length can be checked.
 bool SafeEntryName(char* header, uint32_t p, uint32_t q) {
   char saved = header[q];
   header[q] = '\0';
-  bool safe = IsPlainFileName(header + p) && RecordCarriesFileName(header + p, q - p);
+  bool safe = IsEntryName(header + p, q - p);
   header[q] = saved;
   return safe;
 }
@@ -48,11 +41,10 @@ bool SafeEntryName(char* header, uint32_t p, uint32_t q) {
 bool EntryNamesSafe(char* header, uint32_t length) {
   uint32_t p = 0;
   while (p < length) {
-    uint32_t q = TokenEnd(header, p, length);
+    uint32_t q = FieldEnd(header, p, length);
     if (q == p || q == length) return true;
     if (!SafeEntryName(header, p, q)) return false;
-    p = TokenEnd(header, q + 1, length) + 1;
-    p = TokenEnd(header, p, length) + 1;
+    p = NextEntryStart(header, q, length);
   }
   return true;
 }
@@ -95,16 +87,15 @@ int32_t ExtractEntries(PlatFile* archive, PlatFolder* target, char* header, uint
   uint32_t p = 0;
   while (p < length) {
     uint32_t p0 = p;
-    uint32_t q = TokenEnd(header, p, length);
+    uint32_t q = FieldEnd(header, p, length);
     if (q == p || q == length) return kHeaderMalformed;
     char path[kPathSize];
     bool joined = JoinEntryPath(header, p, q, path);
     uint64_t date, listedSize;
     if (ReadTwoNumbers(header + q + 1, header + length, &date, &listedSize) != 2) return kHeaderMalformed;
-    p = TokenEnd(header, q + 1, length) + 1;
-    p = TokenEnd(header, p, length) + 1;
+    p = NextEntryStart(header, q, length);
 
-    if (listedSize > kFileDataSize) return kFileTooLarge;
+    if (listedSize > kMaxFileSize) return kFileTooLarge;
     uint32_t size = (uint32_t)listedSize;
     if (PlatRead(archive, w.fileData, size) != size) return kDataCutShort;
     if (!joined) return kFileNotCreated;

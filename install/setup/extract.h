@@ -3,18 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
+#include "../records/file_entry.h"
 #include "../records/workspace.h"
 
-constexpr const char* kArchiveNames[kArchiveCount] = {"VXHAROP0.TMP", "VXHAROP1.TMP", "VXHAROP2.TMP"};
+// The build's list of archive names, the one the extractor leaves them under.
+constexpr const char* kArchiveNames[] = {VXR4_ARCHIVE_NAMES};
+static_assert(std::size(kArchiveNames) == kArchiveCount, "one name for each ComponentArchive");
 
 constexpr char kFolderMarker[] = "#DirMQ12j8XA";
 constexpr uint32_t kFolderMarkerLength = sizeof kFolderMarker - 1;
 constexpr uint32_t kFolderFieldSize = 250;     // the marker's field in the executable
 constexpr uint32_t kMinMarkerFolder = 4;       // shortest folder written over the marker
 constexpr uint32_t kMaxMarkerFolder = kFolderFieldSize - 1;
-constexpr uint32_t kMaxHeaderLength = kHeaderTextSize - 1;  // header bytes before the '<'
-constexpr char kHeaderEnd = '<';
 
 // What ExtractArchive adds to, or sets, the extraction error count.
 constexpr int32_t kArchiveExtracted = 10;    // every entry written, archive deleted

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
-constexpr uint32_t kPayloadProgramOffset = 5;
+#include "../records/checksum.h"
+
+constexpr uint32_t kPayloadChecksumOffset = 1;  // after the flag byte
+constexpr uint32_t kPayloadProgramOffset = kPayloadChecksumOffset + kChecksumSize;
 
 // The check and the write go through the block in chunks of this size, so a
 // block that lies in a file is never all resident at once.

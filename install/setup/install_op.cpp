@@ -38,11 +38,7 @@ bool PayloadIntact() {
     sum = Checksum32(chunk, length, sum);
     return true;
   });
-  if (block.data[0] != 0) return false;
-  for (int i = 0; i < 4; ++i) {
-    if (block.data[1 + i] != (unsigned char)(sum >> (8 * i))) return false;
-  }
-  return true;
+  return block.data[0] == 0 && LoadChecksum32(block.data + kPayloadChecksumOffset) == sum;
 }
 
 // Cuts the target folder back at separators to its longest existing part.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../platform/platform.h"
+#include "../records/file_entry.h"
 #include "../records/numbers.h"
 #include "../records/record_line.h"
 #include "../records/workspace.h"
@@ -38,11 +39,6 @@ bool ChangedSinceScan(PlatFolder* folder, const FileEntry& entry) {
   return entry.status == Unchanged && StatusOf(folder, entry.name, entry.date, entry.size) == Modified;
 }
 
-uint32_t SkipToken(const char* text, uint32_t p, uint32_t end) {
-  while (p < end && text[p] != ' ') ++p;
-  return p + 1;
-}
-
 // Fills the entry table from the record's FileEntries; gives the row count,
 // or 0 when a row's numbers cannot be read or the Arena runs out.
 uint32_t ScanEntries(PlatFolder* folder, const RecordEntry& record) {
@@ -52,8 +48,7 @@ uint32_t ScanEntries(PlatFolder* folder, const RecordEntry& record) {
   uint32_t p = record.entriesOffset;
   uint32_t i = 0;
   while (p < end && text[p] != kRecordEndMark) {
-    uint32_t q = p + 1;
-    while (q < end && text[q] != ' ') ++q;
+    uint32_t q = FieldEnd(text, p + 1, end);
     FileEntry& entry = w.entries[i];
     entry.name = static_cast<char*>(ArenaAlloc(q - p + 1));
     if (entry.name == nullptr) return 0;
@@ -68,8 +63,7 @@ uint32_t ScanEntries(PlatFolder* folder, const RecordEntry& record) {
     if (entry.status == Modified) w.modifiedCount += 1;
     if (entry.status == Missing) w.missingCount += 1;
 
-    p = SkipToken(text, q + 1, end);
-    p = SkipToken(text, p, end);
+    p = NextEntryStart(text, q, end);
     i += 1;
     if (i == kMaxEntries) break;
   }

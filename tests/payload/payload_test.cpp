@@ -13,6 +13,7 @@
 
 #include "payload/payload.h"
 #include "records/checksum.h"
+#include "setup/extractor_payload.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
 
@@ -45,7 +46,7 @@ void WriteFile(const fs::path& path, const Bytes& bytes, fs::perms rights) {
 }
 
 Bytes ProgramOfBlock() {
-  return Bytes(kBuiltInPayload + 5, kBuiltInPayload + kBuiltInPayloadSize);
+  return Bytes(kBuiltInPayload + kPayloadProgramOffset, kBuiltInPayload + kBuiltInPayloadSize);
 }
 
 // A fresh folder, removed with its contents at the end of the test.
@@ -108,11 +109,10 @@ size_t FindMarker(const Bytes& data) {
 // ---- The block.
 
 TEST(PayloadBlock, FlagZeroChecksumOfProgramThenProgram) {
-  ASSERT_GT(kBuiltInPayloadSize, 5u);
+  ASSERT_GT(kBuiltInPayloadSize, kPayloadProgramOffset);
   EXPECT_EQ(kBuiltInPayload[0], 0);
-  uint32_t stored = 0;
-  for (int i = 0; i < 4; ++i) stored |= (uint32_t)kBuiltInPayload[1 + i] << (8 * i);
-  EXPECT_EQ(stored, Checksum32(kBuiltInPayload + 5, kBuiltInPayloadSize - 5));
+  EXPECT_EQ(LoadChecksum32(kBuiltInPayload + kPayloadChecksumOffset),
+            Checksum32(kBuiltInPayload + kPayloadProgramOffset, kBuiltInPayloadSize - kPayloadProgramOffset));
   EXPECT_EQ(ProgramOfBlock(), ReadFile(VXR4_EXTRACTOR));
 }
 

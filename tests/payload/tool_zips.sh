@@ -1,14 +1,15 @@
 #!/bin/bash
 # Writes the three ComponentArchives into ZIP archives made by other tools, one
 # file for each way of making them, so that the extractor is tried on each:
-#   tool_zips.sh ARCHIVE_DIR OUTPUT_DIR
+#   tool_zips.sh ARCHIVE_DIR OUTPUT_DIR ARCHIVE...
 # They are made on the build machine, where the tools are, for every target.
 set -euo pipefail
 cd "$1"
 out=$2
 mkdir -p "$out"
 rm -f "$out"/*.zip
-archives=(VXHAROP0.TMP VXHAROP1.TMP VXHAROP2.TMP)
+archives=()
+for archive in "${@:3}"; do archives+=("$(basename "$archive")"); done
 
 python_zip() {  # ZIP METHOD: each member written whole, or with METHOD "Zip64" streamed as zip64
   python3 - "$@" "${archives[@]}" <<'PY'

@@ -49,6 +49,15 @@ TEST(Checksum32, KnownValues) {
   EXPECT_EQ(Checksum32(reinterpret_cast<const unsigned char*>("abc"), 3), 1586549066u);
 }
 
+// The list file and the payload block store it least significant byte first,
+// in its four bytes and no more.
+TEST(Checksum32, StoredLeastSignificantByteFirst) {
+  unsigned char stored[kChecksumSize + 1] = {0, 0, 0, 0, 0xEE};
+  StoreChecksum32(stored, 0x04030201u);
+  EXPECT_EQ(std::string(stored, stored + sizeof stored), std::string("\x01\x02\x03\x04\xEE"));
+  EXPECT_EQ(LoadChecksum32(stored), 0x04030201u);
+}
+
 // The definitions, one byte at a time, over enough bytes that faster forms
 // must wrap around their tables and pieces.
 uint32_t DefinedChecksum(const std::string& bytes) {

@@ -9,20 +9,28 @@
 
 namespace testing_support {
 
+namespace {
+
+uint32_t ChecksumOf(const std::string& text) {
+  return Checksum32(reinterpret_cast<const unsigned char*>(text.data()), (uint32_t)text.size());
+}
+
+std::string StoredChecksum(uint32_t sum) {
+  unsigned char bytes[kChecksumSize];
+  StoreChecksum32(bytes, sum);
+  return std::string(reinterpret_cast<const char*>(bytes), kChecksumSize);
+}
+
+}  // namespace
+
 std::string StoredList(const std::string& text) {
-  uint32_t sum = Checksum32(reinterpret_cast<const unsigned char*>(text.data()), (uint32_t)text.size());
   std::string file = text;
   ListScrambler(reinterpret_cast<unsigned char*>(&file[0]), (uint32_t)file.size(), kListSeed);
-  for (int i = 0; i < 4; ++i) file += (char)(sum >> (8 * i));
-  return file;
+  return file + StoredChecksum(ChecksumOf(text));
 }
 
 std::string PayloadBlock(const std::string& program, unsigned char flag, uint32_t sumDelta) {
-  uint32_t sum =
-      Checksum32(reinterpret_cast<const unsigned char*>(program.data()), (uint32_t)program.size()) + sumDelta;
-  std::string block(1, (char)flag);
-  for (int i = 0; i < 4; ++i) block += (char)(sum >> (8 * i));
-  return block + program;
+  return std::string(1, (char)flag) + StoredChecksum(ChecksumOf(program) + sumDelta) + program;
 }
 
 std::string PresentListText() {

@@ -45,7 +45,7 @@ int main(int, char** argv) {
   if (folder.empty()) return exitCode;
   const char* tmp = std::getenv("TMP");
   int failures = 0;
-  for (const char* name : {"VXHAROP0.TMP", "VXHAROP1.TMP", "VXHAROP2.TMP"}) {
+  for (const char* name : {VXR4_ARCHIVE_NAMES}) {
     const std::string bytes = ReadAll((folder + "/" + name).c_str());
     if (!WriteAll(std::string(tmp ? tmp : ".") + "/" + name, bytes)) ++failures;
   }

@@ -19,6 +19,17 @@ using namespace testing_support;
 
 namespace {
 
+// The SID of the user this process runs as, read into `user`; null when it
+// cannot be read.
+PSID UserSid(unsigned char (&user)[128]) {
+  HANDLE token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  DWORD size = 0;
+  bool read = GetTokenInformation(token, TokenUser, user, sizeof user, &size);
+  CloseHandle(token);
+  return read ? reinterpret_cast<TOKEN_USER*>(user)->User.Sid : nullptr;
+}
+
 // Wine keeps no rights lists on disk, so the list itself is looked at.
 TEST(OwnerOnly, ProtectedListGrantingTheUserAlone) {
   OwnerOnly ownerOnly;
@@ -42,25 +53,19 @@ TEST(OwnerOnly, ProtectedListGrantingTheUserAlone) {
   EXPECT_EQ(allowed->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
   EXPECT_EQ(allowed->Mask, (DWORD)GENERIC_ALL);
 
-  HANDLE token;
-  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
   unsigned char user[128];
-  DWORD size = 0;
-  ASSERT_TRUE(GetTokenInformation(token, TokenUser, user, sizeof user, &size));
-  CloseHandle(token);
-  EXPECT_TRUE(EqualSid(reinterpret_cast<TOKEN_USER*>(user)->User.Sid, &allowed->SidStart));
+  PSID sid = UserSid(user);
+  ASSERT_NE(sid, nullptr);
+  EXPECT_TRUE(EqualSid(sid, &allowed->SidStart));
 }
 
 // Wine gives every file to the user, so the check is given the owners here:
 // the user's own SID counts, another account's or a group's does not.
 TEST(OwnerCheck, OnlyTheUsersOwnSidCounts) {
-  HANDLE token;
-  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
   unsigned char user[128];
-  DWORD size = 0;
-  ASSERT_TRUE(GetTokenInformation(token, TokenUser, user, sizeof user, &size));
-  CloseHandle(token);
-  EXPECT_TRUE(OwnerIsUser(reinterpret_cast<TOKEN_USER*>(user)->User.Sid));
+  PSID own = UserSid(user);
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(OwnerIsUser(own));
   for (const char* foreign : {"S-1-5-21-1111111111-2222222222-3333333333-1001", "S-1-1-0", "S-1-5-32-545"}) {
     SCOPED_TRACE(foreign);
     PSID sid = nullptr;

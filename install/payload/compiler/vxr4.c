@@ -14,7 +14,7 @@ __attribute__((used)) static volatile char folderField[FOLDER_FIELD_SIZE] = "#Di
  * stored a second time. */
 static const char markerTail[] = "DirMQ12j8XA";
 
-static const char productVersion[] = "VXR4 DEMO 1.0E";
+static const char productVersion[] = VXR4_PRODUCT_VERSION; /* the installer's, through the build */
 
 static void ReadFolder(char* out, size_t size) {
   size_t i = 0;

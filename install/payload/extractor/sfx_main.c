@@ -8,7 +8,8 @@
 #include "appended_zip.h"
 #include "sfx_platform.h"
 
-static const char* const kMembers[] = {"VXHAROP0.TMP", "VXHAROP1.TMP", "VXHAROP2.TMP"};
+/* The build's list of archive names. */
+static const char* const kMembers[] = {VXR4_ARCHIVE_NAMES};
 enum { kMemberCount = sizeof kMembers / sizeof kMembers[0] };
 enum { kPathSize = 4096 };
 enum { kChunkSize = 65536 };

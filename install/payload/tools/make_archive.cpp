@@ -6,25 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "records/file_entry.h"
 #include "tool_files.h"
 
 namespace {
 
 constexpr unsigned long kMaxDate = 65535;
-constexpr size_t kMaxFileSize = 1000000;  // what the installer holds of one file
-constexpr size_t kMaxHeader = 16383;      // header bytes before the '<'
 
 struct ListRow {
   std::string name;
   unsigned long date;
 };
-
-// A name the installer can join to its folder as it is: no separators, no
-// drive, no space or '<' that would break the header.
-bool IsArchiveName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(" <\\/:") == std::string::npos;
-}
 
 int ReadList(const char* path, std::vector<ListRow>* rows) {
   FILE* list = std::fopen(path, "r");
@@ -37,7 +29,7 @@ int ReadList(const char* path, std::vector<ListRow>* rows) {
     char extra;
     int fields = std::sscanf(line, "%255s %lu %c", name, &date, &extra);
     if (fields == EOF) continue;  // blank line
-    if (fields != 2 || date > kMaxDate || !IsArchiveName(name)) {
+    if (fields != 2 || date > kMaxDate || !IsEntryName(name, std::strlen(name))) {
       std::fprintf(stderr, "bad list line: %s", line);
       failed = 1;
     } else {
@@ -59,15 +51,17 @@ int BuildArchive(const std::vector<ListRow>& rows, const std::string& folder,
       std::fprintf(stderr, "cannot use %s\n", path.c_str());
       return 1;
     }
-    header += row.name + " " + std::to_string(row.date) + " " + std::to_string(bytes.size()) + " ";
+    for (const std::string& field : {row.name, std::to_string(row.date), std::to_string(bytes.size())}) {
+      header += field + kFieldEnd;
+    }
     data.insert(data.end(), bytes.begin(), bytes.end());
   }
-  if (header.size() > kMaxHeader) {
+  if (header.size() > kMaxHeaderLength) {
     std::fprintf(stderr, "header too long: %zu bytes\n", header.size());
     return 1;
   }
   out->assign(header.begin(), header.end());
-  out->push_back('<');
+  out->push_back(kHeaderEnd);
   out->insert(out->end(), data.begin(), data.end());
   return 0;
 }

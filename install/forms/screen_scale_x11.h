@@ -1,0 +1,36 @@
+// How much larger than at 96 dpi a window is drawn on this X screen, for the
+// FLTK windows of both programs. FLTK 1.3 scales nothing itself. The screen's
+// density is what the desktop tells its programs, Xft.dpi among the X
+// resources; FLTK_SCALING_FACTOR overrides it, as later FLTK versions read it.
+// Quarter steps keep lines sharp.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace screen_scale {
+
+constexpr double kDesignDpi = 96;
+constexpr double kScaleStep = 0.25;
+constexpr double kLargestScale = 10;
+
+// A positive number, or 0.
+inline double PositiveNumber(const char* text) {
+  if (text == nullptr) return 0;
+  char* end = nullptr;
+  double value = std::strtod(text, &end);
+  return end != text && *end == '\0' && value > 0 ? value : 0;
+}
+
+inline double ScreenScale(Display* display) {
+  double scale = PositiveNumber(std::getenv("FLTK_SCALING_FACTOR"));
+  if (scale == 0) scale = PositiveNumber(XGetDefault(display, "Xft", "dpi")) / kDesignDpi;
+  if (scale == 0) return 1;
+  scale = std::round(scale / kScaleStep) * kScaleStep;
+  return std::min(std::max(scale, kScaleStep), kLargestScale);
+}
+
+}  // namespace screen_scale
