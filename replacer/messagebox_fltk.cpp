@@ -9,14 +9,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
-#include "../install/forms/screen_scale_x11.h"
 #include "win32.h"
 
 namespace {
 
-// Sizes below are at 96 dpi, drawn at the screen's scale.
+// Sizes below are at 96 dpi. The replacer shares no code with the installer,
+// so it reads the scale as the installer's window does, on its own: Xft.dpi,
+// the density desktops tell their programs, or FLTK_SCALING_FACTOR, as later
+// FLTK versions read it, in quarter steps that keep lines sharp.
+constexpr double kDesignDpi = 96;
+constexpr double kScaleStep = 0.25;
+constexpr double kLargestScale = 10;
 double gScale = 1;
+
+double PositiveNumber(const char* text) {
+  if (text == nullptr) return 0;
+  char* end = nullptr;
+  double value = std::strtod(text, &end);
+  return end != text && *end == '\0' && value > 0 ? value : 0;
+}
+
+double ScreenScale(Display* display) {
+  double scale = PositiveNumber(std::getenv("FLTK_SCALING_FACTOR"));
+  if (scale == 0) scale = PositiveNumber(XGetDefault(display, "Xft", "dpi")) / kDesignDpi;
+  if (scale == 0) return 1;
+  scale = std::round(scale / kScaleStep) * kScaleStep;
+  return std::min(std::max(scale, kScaleStep), kLargestScale);
+}
 
 int Px(int size) { return static_cast<int>(std::lround(size * gScale)); }
 
@@ -68,7 +89,7 @@ bool OpenDisplay() {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
   fl_open_display(display);
-  gScale = screen_scale::ScreenScale(fl_display);
+  gScale = ScreenScale(fl_display);
   return true;
 }
 
