@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../platform/platform.h"
 #include "checksum.h"
+#include "platform/platform.h"
 #include "record_table.h"
 #include "workspace.h"
 

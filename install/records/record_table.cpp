@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "../platform/platform.h"
 #include "install_list.h"
+#include "platform/platform.h"
 #include "record_line.h"
 #include "workspace.h"
 

@@ -1,7 +1,7 @@
 #include "startup.h"
 
-#include "../platform/platform.h"
 #include "install_list.h"
+#include "platform/platform.h"
 #include "record_table.h"
 #include "workspace.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../platform/platform.h"
+#include "platform/platform.h"
 
 const char kProductVersion[] = "VXR4 DEMO 1.0E";
 

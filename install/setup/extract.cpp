@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "../platform/platform.h"
-#include "../records/numbers.h"
+#include "platform/platform.h"
+#include "records/numbers.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "../records/file_entry.h"
-#include "../records/workspace.h"
+#include "records/file_entry.h"
+#include "records/workspace.h"
 
 // The build's list of archive names, the one the extractor leaves them under.
 constexpr const char* kArchiveNames[] = {VXR4_ARCHIVE_NAMES};

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "../records/checksum.h"
+#include "records/checksum.h"
 
 constexpr uint32_t kPayloadChecksumOffset = 1;  // after the flag byte
 constexpr uint32_t kPayloadProgramOffset = kPayloadChecksumOffset + kChecksumSize;

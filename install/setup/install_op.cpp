@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "../platform/platform.h"
-#include "../records/checksum.h"
-#include "../records/install_list.h"
-#include "../records/workspace.h"
 #include "extract.h"
 #include "extractor_payload.h"
+#include "platform/platform.h"
+#include "records/checksum.h"
+#include "records/install_list.h"
+#include "records/workspace.h"
 #include "scan.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "../platform/platform.h"
-#include "../records/file_entry.h"
-#include "../records/numbers.h"
-#include "../records/record_line.h"
-#include "../records/workspace.h"
+#include "platform/platform.h"
+#include "records/file_entry.h"
+#include "records/numbers.h"
+#include "records/record_line.h"
+#include "records/workspace.h"
 
 namespace {
 

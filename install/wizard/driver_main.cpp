@@ -7,14 +7,14 @@
 #include <string>
 #include <cstdint>
 
-#include "../forms/forms.h"
-#include "../forms/forms_headless.h"
-#include "../payload/payload.h"
-#include "../platform/platform.h"
-#include "../records/install_list.h"
-#include "../records/workspace.h"
-#include "../setup/extractor_payload.h"
 #include "form.h"
+#include "forms/forms.h"
+#include "forms/forms_headless.h"
+#include "payload/payload.h"
+#include "platform/platform.h"
+#include "records/install_list.h"
+#include "records/workspace.h"
+#include "setup/extractor_payload.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // "Browse" on the folder page: an open-file dialog made to serve for folders
 // by proposing the name "VXR4" in whatever folder the user opens.
-#include "../platform/platform.h"
-#include "../records/workspace.h"
 #include "form.h"
+#include "platform/platform.h"
+#include "records/workspace.h"
 #include "steps.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The window and its controls, its creation and its close.
 #include "form.h"
 
-#include "../forms/banner.h"
-#include "../records/install_list.h"
-#include "../records/startup.h"
-#include "../records/workspace.h"
+#include "forms/banner.h"
+#include "records/install_list.h"
+#include "records/startup.h"
+#include "records/workspace.h"
 #include "steps.h"
 
 using forms::TFont;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../forms/forms.h"
+#include "forms/forms.h"
 
 enum WizardState : int32_t {
   wzMain = 0,

@@ -1,6 +1,6 @@
 // The ten help pages, shown in the window in place of the current page.
-#include "../records/workspace.h"
 #include "form.h"
+#include "records/workspace.h"
 
 namespace {
 

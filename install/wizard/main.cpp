@@ -2,11 +2,11 @@
 // wizard's steps without a window (unattended.h).
 #include <exception>
 
-#include "../forms/forms.h"
-#include "../payload/payload.h"
-#include "../platform/platform.h"
-#include "../setup/extractor_payload.h"
 #include "form.h"
+#include "forms/forms.h"
+#include "payload/payload.h"
+#include "platform/platform.h"
+#include "setup/extractor_payload.h"
 #include "unattended.h"
 
 int main(int argc, char** argv) {

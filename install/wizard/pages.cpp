@@ -2,8 +2,8 @@
 // state, the folder acceptance and the install and uninstall runs.
 #include <string>
 
-#include "../records/workspace.h"
 #include "form.h"
+#include "records/workspace.h"
 #include "steps.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The inspect page (one record and its status) and the details page (its
 // flagged files, one at a time).
-#include "../records/workspace.h"
-#include "../setup/scan.h"
 #include "form.h"
+#include "records/workspace.h"
+#include "setup/scan.h"
 #include "steps.h"
 
 void TForm1::ShowInspectPage() {

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../platform/platform.h"
-#include "../records/install_list.h"
-#include "../records/record_line.h"
-#include "../records/record_table.h"
-#include "../setup/install_op.h"
-#include "../setup/scan.h"
+#include "platform/platform.h"
+#include "records/install_list.h"
+#include "records/record_line.h"
+#include "records/record_table.h"
+#include "setup/install_op.h"
+#include "setup/scan.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../records/workspace.h"
+#include "records/workspace.h"
 
 constexpr char kNotAcceptableText[] = "Folder name is not acceptable, please change it!";
 constexpr char kOverwriteQuestion[] = "The folder contains an installation, do you want to overwrite it?";

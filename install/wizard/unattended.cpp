@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "../records/install_list.h"
-#include "../records/startup.h"
-#include "../records/workspace.h"
-#include "../setup/scan.h"
+#include "records/install_list.h"
+#include "records/startup.h"
+#include "records/workspace.h"
+#include "setup/scan.h"
 #include "steps.h"
 
 namespace {

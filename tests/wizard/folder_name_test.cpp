@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "../../install/platform/platform.h"
-#include "../../install/records/workspace.h"
-#include "../../install/wizard/form.h"
+#include "platform/platform.h"
+#include "records/workspace.h"
 #include "support/test_support.h"
+#include "wizard/form.h"
 
 namespace {
 
