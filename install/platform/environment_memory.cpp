@@ -1,4 +1,4 @@
-// In-memory backend, section 8 of platform_backend.h: the machine's own
+// In-memory backend, section 7 of platform_backend.h: the machine's own
 // environment variables, no console to take, and a home folder "/home" with
 // the POSIX backend's defaults below it, made in the memory file system.
 #include <cstdlib>

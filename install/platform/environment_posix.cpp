@@ -1,4 +1,4 @@
-// POSIX backend, section 8 of platform_backend.h: what the process finds
+// POSIX backend, section 7 of platform_backend.h: what the process finds
 // around it, and the answers for what the environment leaves unset, following
 // the desktop's conventions: programs under ~/.local/opt, private state under
 // ~/.local/state.

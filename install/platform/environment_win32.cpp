@@ -1,4 +1,4 @@
-// Win32 backend, section 8 of platform_backend.h: what the process finds
+// Win32 backend, section 7 of platform_backend.h: what the process finds
 // around it, and the answers for what the environment leaves unset and for
 // the install mode: the system's own conventions, with nothing made up.
 #include <windows.h>

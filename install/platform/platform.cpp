@@ -165,7 +165,6 @@ void PlatFindClose(PlatFind* find) {
   --gOpenStreams;
 }
 
-int PlatRunAndWait(const char* program) { return BackendRunAndWait(program); }
 
 struct PlatFolder {
   BackendFolder* folder;

@@ -174,10 +174,6 @@ PlatFind* PlatFindFirst(const char* pattern, unsigned attributeMask, PlatFindDat
 int PlatFindNext(PlatFind* find, PlatFindData* out);
 void PlatFindClose(PlatFind* find);
 
-// Starts `program` with no arguments and waits until it has ended. Gives its
-// exit code, or -1 when it could not be started or did not end by itself.
-int PlatRunAndWait(const char* program);
-
 // Zero-filled memory, or null.
 void* PlatAllocZeroed(size_t size);
 
@@ -220,7 +216,8 @@ int PlatDeleteIn(PlatFolder* folder, const char* name);
 // Runs the program `name` of the folder, a regular file of the user's own
 // that group and others may not write, from the handle that opened it
 // (POSIX: fexecve; Windows: held without write or delete sharing until the
-// process has started), with no arguments, and waits. As PlatRunAndWait.
+// process has started), with no arguments, and waits until it has ended. Gives
+// its exit code, or -1 when it could not be started or did not end by itself.
 int PlatRunAndWaitIn(PlatFolder* folder, const char* name);
 
 // ---- Test seam: make the Nth call of one kind fail, count what is open. ----

@@ -1,8 +1,8 @@
 // The platform layer's contract: everything a backend supplies, and the
 // helpers every backend shares. A new backend is two files, in the order of
 // the sections below:
-//   platform_<name>.cpp     the facts and sections 1 to 7
-//   environment_<name>.cpp  section 8
+//   platform_<name>.cpp     the facts and sections 1 to 6
+//   environment_<name>.cpp  section 7
 // and one line of install/platform/CMakeLists.txt. Today: posix, win32 and
 // memory.
 //
@@ -55,10 +55,7 @@ PlatFind* BackendFindFirst(const char* pattern, unsigned attributeMask, PlatFind
 int BackendFindNext(PlatFind* find, PlatFindData* out);
 void BackendFindClose(PlatFind* find);
 
-// ---- 5. Programs ----
-int BackendRunAndWait(const char* program);
-
-// ---- 6. Folders held by handle ----
+// ---- 5. Folders held by handle, and the programs in them ----
 BackendFolder* BackendOpenFolder(const char* path, unsigned flags);
 void BackendCloseFolder(BackendFolder* folder);
 bool BackendOpenToOthers(const char* path);
@@ -67,12 +64,12 @@ int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info);
 int BackendDeleteIn(BackendFolder* folder, const char* name);
 int BackendRunAndWaitIn(BackendFolder* folder, const char* name);
 
-// ---- 7. One change at a time, and durable saves ----
+// ---- 6. One change at a time, and durable saves ----
 PlatLock* BackendLockFile(const char* path, long waitMilliseconds);
 void BackendUnlock(PlatLock* lock);  // never given null
 int BackendSyncFolder(const char* path);
 
-// ---- 8. What the process finds around it (environment_<name>.cpp) ----
+// ---- 7. What the process finds around it (environment_<name>.cpp) ----
 const char* BackendGetEnv(const char* name);
 void BackendUseStartingConsole();
 const char* BackendHomeFolder();

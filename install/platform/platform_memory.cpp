@@ -1,10 +1,10 @@
-// In-memory backend of the platform layer: the facts and sections 1 to 7 of
-// platform_backend.h (environment_memory.cpp holds section 8). A file system
+// In-memory backend of the platform layer: the facts and sections 1 to 6 of
+// platform_backend.h (environment_memory.cpp holds section 7). A file system
 // of folders and files that lives in this process, starting with the folders
 // "/" and "/tmp". Every name is the user's own and writable, and is a file or
 // a folder, until a test marks it otherwise (platform_memory.h); no link is
 // ever followed. It has no other processes (a lock held is held by this one)
-// and no programs: PlatRunAndWait starts nothing.
+// and no programs: PlatRunAndWaitIn starts nothing.
 // Paths are taken as POSIX paths after backslashes become '/'; a relative path
 // is taken from "/". For tests and fuzz targets, where it keeps runs fast and
 // apart from the machine's disk.
@@ -286,7 +286,6 @@ int BackendFindNext(PlatFind* find, PlatFindData* out) {
 
 void BackendFindClose(PlatFind* find) { delete find; }
 
-int BackendRunAndWait(const char*) { return -1; }
 
 // ---- Folders held by handle ----
 

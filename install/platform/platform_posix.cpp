@@ -1,9 +1,8 @@
-// POSIX backend of the platform layer: the facts and sections 1 to 7 of
-// platform_backend.h (environment_posix.cpp holds section 8). Backslashes
+// POSIX backend of the platform layer: the facts and sections 1 to 6 of
+// platform_backend.h (environment_posix.cpp holds section 7). Backslashes
 // become '/' here and only here.
 #include <dirent.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -260,18 +259,6 @@ int BackendFindNext(PlatFind* find, PlatFindData* out) { return NextMatch(find, 
 void BackendFindClose(PlatFind* find) {
   closedir(find->dir);
   delete find;
-}
-
-int BackendRunAndWait(const char* program) {
-  std::string native = Native(program);
-  char* argv[] = {&native[0], nullptr};
-  pid_t child;
-  if (posix_spawn(&child, native.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-  int status;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // ---- Folders held by handle ----

@@ -1,5 +1,5 @@
-// Win32 backend of the platform layer: the facts and sections 1 to 7 of
-// platform_backend.h (environment_win32.cpp holds section 8). Paths go to the
+// Win32 backend of the platform layer: the facts and sections 1 to 6 of
+// platform_backend.h (environment_win32.cpp holds section 7). Paths go to the
 // system as they are.
 #include <windows.h>
 
@@ -274,12 +274,6 @@ int ExitCodeOf(const PROCESS_INFORMATION& process) {
 }
 
 }  // namespace
-
-int BackendRunAndWait(const char* program) {
-  PROCESS_INFORMATION process;
-  if (!StartProgram(program, &process)) return -1;
-  return ExitCodeOf(process);
-}
 
 // ---- Folders held by handle ----
 
