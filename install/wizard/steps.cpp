@@ -80,10 +80,10 @@ int RunInstallSteps() {
   ReloadInstallList();
   KeepCurrentRecord(current);
   // The look-up again: a record found now is overwritten only when it is the
-  // one the user was asked about, scanned as it was then.
-  if (FindRecordByFolder() != 0 && !agreed.empty() && RecordText(w.folderRecordIndex) == agreed) {
-    w.lastScannedIndex = w.folderRecordIndex;
-  } else {
+  // one the user was asked about. Its files are scanned afresh by the
+  // uninstall: another install of the same record may have been writing them
+  // when the user answered.
+  if (FindRecordByFolder() == 0 || agreed.empty() || RecordText(w.folderRecordIndex) != agreed) {
     w.folderRecordIndex = -1;
   }
   int result = PrepareInstall();

@@ -122,6 +122,25 @@ TEST_F(ListGuarantees, RecordThatAppearedSinceTheAnswerStays) {
   EXPECT_TRUE(FileExists(Path("n") + "/README.TXT"));
 }
 
+// The user agreed to overwrite F while another install of the same record
+// was still writing F's files, so some were missing then; that install has
+// ended since. The overwrite scans F again: the files written meanwhile go
+// too, and the install completes with one record.
+TEST_F(ListGuarantees, AgreedRecordIsScannedAgainWhenOverwritten) {
+  const std::string folder = RealInstall("w");
+  const std::string aside = Path("aside");
+  std::filesystem::create_directory(aside);
+  for (const char* name : {"README.TXT", "STDIO.H"}) std::filesystem::rename(folder + "/" + name, aside + "/" + name);
+  auto asked = Start();
+  ASSERT_EQ(asked->Run({"click Button3", "type " + folder, "click Button3", "click Button3"})["stateName"], "wzReady");
+  for (const char* name : {"README.TXT", "STDIO.H"}) std::filesystem::rename(aside + "/" + name, folder + "/" + name);
+  EXPECT_EQ(asked->Do("click Button3")["stateName"], kDone);
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file();
+  EXPECT_EQ(files, kDemoFiles);
+  EXPECT_EQ(CountRecords(ListText()), 1);
+}
+
 // The user agreed to overwrite F and remove its modified file; another
 // process uninstalled F since, keeping that file. Nothing is uninstalled for
 // the record that is gone: the file stays, and the folder is not empty.
