@@ -189,9 +189,7 @@ bool PlatOpenToOthers(const char* path) { return BackendOpenToOthers(path); }
 namespace {
 
 // Only a plain name is looked up in a held folder.
-bool PlainName(const char* name) {
-  return name[0] != '\0' && strcmp(name, ".") != 0 && strcmp(name, "..") != 0 && strpbrk(name, "\\/:") == nullptr;
-}
+bool PlainName(const char* name) { return name[0] != '\0' && IsPlainFileName(name); }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Facts of the file system, defined by the backend linked in.
 // The separator the program adds, puts back and shows. Windows: '\'.
@@ -28,6 +29,12 @@ extern const bool kNamesIgnoreCase;
 
 // Typed and stored text: both characters separate names on every platform.
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A name that stays inside its folder: no '\', '/' or ':', and not "." or "..".
+inline bool IsPlainFileName(const char* name) {
+  if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+  return strpbrk(name, "\\/:") == nullptr;
+}
 
 struct PlatFile;  // a binary stream
 struct PlatFind;  // an open folder listing

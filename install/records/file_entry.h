@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/platform.h"
 #include "record_line.h"
 
 constexpr char kFieldEnd = ' ';
@@ -26,12 +27,6 @@ inline uint32_t FieldEnd(const char* text, uint32_t p, uint32_t end) {
 // DATE and SIZE fields and their spaces.
 inline uint32_t NextEntryStart(const char* text, uint32_t nameEnd, uint32_t end) {
   return FieldEnd(text, FieldEnd(text, nameEnd + 1, end) + 1, end) + 1;
-}
-
-// A name that stays inside its folder: no '\', '/' or ':', and not "." or "..".
-inline bool IsPlainFileName(const char* name) {
-  if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
-  return strpbrk(name, "\\/:") == nullptr;
 }
 
 // A NAME an archive may list, `length` bytes ended by a zero: a plain name the

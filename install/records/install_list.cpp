@@ -187,7 +187,7 @@ int StoreList(const char* folder, const unsigned char* bytes, uint32_t length) {
   char newPath[kPathSize];
   PlatFile* file = CreateNewListFile(folder, newPath);
   if (file == nullptr) return -1;
-  int result = PlatWrite(file, bytes, length + 4);
+  int result = PlatWrite(file, bytes, length + kChecksumSize);
   if (PlatClose(file) != 0) result = -1;
   if (result != 0 || PlatRename(newPath, path) != 0) {
     PlatDelete(newPath);
