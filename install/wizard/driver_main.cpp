@@ -15,11 +15,12 @@
 #include "records/install_list.h"
 #include "records/workspace.h"
 #include "setup/extractor_payload.h"
+#include "steps.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: install-driver [--screen WxH] [--payload FILE] [--lock-wait MS]\n"
+    "usage: install-driver [--screen WxH] [--payload FILE] [--lock-wait MS] [--folder PATH]\n"
     "\n"
     "Runs the wizard of `install` without a screen. Environment as for install:\n"
     "ProgramFiles, TEMP, TMP. Reads one command a line from standard input:\n"
@@ -39,13 +40,15 @@ constexpr char kUsage[] =
     "  --screen WxH     screen size for the centring (default 1024x768)\n"
     "  --payload FILE   use FILE's bytes as the ExtractorPayload block\n"
     "  --lock-wait MS   wait at most MS milliseconds for another process's change\n"
-    "                   of the installation list (default 60000)\n";
+    "                   of the installation list (default 60000)\n"
+    "  --folder PATH    open on the inspect page of the installation in PATH\n";
 
 struct Options {
   int screenWidth = 1024;
   int screenHeight = 768;
   const char* payloadFile = nullptr;
   long lockWait = kListLockWaitMilliseconds;
+  const char* folder = nullptr;
 };
 
 bool ParseScreen(const char* text, Options* options) {
@@ -63,6 +66,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       if (!ParseScreen(argv[++i], options)) return false;
     } else if (strcmp(argv[i], "--payload") == 0 && i + 1 < argc) {
       options->payloadFile = argv[++i];
+    } else if (strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
+      options->folder = argv[++i];
     } else if (strcmp(argv[i], "--lock-wait") == 0 && i + 1 < argc) {
       char* end;
       options->lockWait = strtol(argv[++i], &end, 10);
@@ -220,6 +225,7 @@ int main(int argc, char** argv) {
     gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize, true};
   }
 
+  SetOpeningFolder(options.folder);
   TForm1 form;
   form.Create();
   std::string line;

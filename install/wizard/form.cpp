@@ -108,6 +108,10 @@ void TForm1::FormCreate() {
   if (!RunStartUp()) return;
   SetCaption(kTitle);
   ShowMainPage();
+  int32_t opening = OpeningRecord();
+  if (opening < 0) return;
+  gWorkspace.currentRecord = opening;
+  ShowInspectPage();
 }
 
 // Every change was saved when it was made; what could not be is tried again.

@@ -7,16 +7,19 @@
 #include "payload/payload.h"
 #include "platform/platform.h"
 #include "setup/extractor_payload.h"
+#include "steps.h"
 #include "unattended.h"
 
 int main(int argc, char** argv) {
   gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize, true};
   // Before the toolkit is touched, so that no display is needed.
-  if (argc > 1) {
+  const char* windowFolder = WindowFolderOption(argc, argv);
+  if (argc > 1 && windowFolder == nullptr) {
     PlatUseStartingConsole();
     return RunUnattended(argc, argv);
   }
   try {
+    SetOpeningFolder(windowFolder);
     forms::Application::Initialize();
     TForm1 form;
     forms::Application::Run(form);

@@ -132,7 +132,8 @@ void TForm1::RunInstall() {
   int result = RunInstallSteps();
   if (result == 0) {
     std::string note = SaveNote();
-    Label1.SetText(note.empty() ? CompletionText() : CompletionText() + "\n" + note);
+    std::string text = CompletionText() + "\n" + RunCompilerLine();
+    Label1.SetText(note.empty() ? text : text + "\n" + note);
     Edit1.SetVisible(false);
     Button3.SetVisible(true);
     Button3.SetText("OK");
@@ -170,6 +171,7 @@ void TForm1::RunUninstall() {
   ShowInspectPage();
   std::string note = outcome == kUninstallBusy ? kListBusyText : SaveNote();
   if (!note.empty()) Label1.SetText(Label1.Text() + "\n" + note);
+  for (const std::string& left : TakeBackNotes()) Label1.SetText(Label1.Text() + "\n" + left);
 }
 
 void TForm1::Button1Click() {

@@ -7,6 +7,7 @@
 #include "records/install_list.h"
 #include "records/record_line.h"
 #include "records/record_table.h"
+#include "setup/after_install.h"
 #include "setup/install_op.h"
 #include "setup/scan.h"
 
@@ -48,7 +49,30 @@ FolderVerdict AcceptFolderText(const std::string& typed) {
 
 namespace {
 
+const char* gOpeningFolder = nullptr;
+
+}  // namespace
+
+void SetOpeningFolder(const char* folder) { gOpeningFolder = folder; }
+
+int32_t OpeningRecord() {
+  if (gOpeningFolder == nullptr || AcceptFolderText(gOpeningFolder) != kFolderRecorded) return -1;
+  return gWorkspace.folderRecordIndex;
+}
+
+namespace {
+
 int gLastSave = kListSaved;
+AfterInstall gAfterInstall;          // what the last install added
+std::vector<AfterNote> gTakeBackNotes;  // what the last uninstall could not take back
+
+// Once the list holds what it should: what records it no longer holds had
+// added outside their folders goes too.
+void TakeBackDroppedAfterSave() {
+  if (gLastSave == kListNotSaved) return;
+  std::vector<AfterNote> notes = TakeBackDropped();
+  gTakeBackNotes.insert(gTakeBackNotes.end(), notes.begin(), notes.end());
+}
 
 // A record's line as the list text holds it; empty for no record.
 std::string RecordText(int32_t index) {
@@ -89,6 +113,10 @@ int RunInstallSteps() {
   int result = PrepareInstall();
   if (result == kPrepared) result = CompleteInstall();
   gLastSave = SaveInstallList();
+  gAfterInstall = AfterInstall{};
+  gTakeBackNotes.clear();
+  TakeBackDroppedAfterSave();
+  if (result == 0 && gLastSave != kListNotSaved) gAfterInstall = AddAfterInstall(w.targetFolder);
   UnlockInstallList();
   return result;
 }
@@ -104,7 +132,10 @@ std::string SaveNote() {
 }
 
 void SavePendingChanges() {
-  if (gWorkspace.listChanged != 0) gLastSave = SaveInstallList();
+  if (gWorkspace.listChanged == 0 || LockInstallList() != 0) return;
+  gLastSave = SaveInstallList();
+  TakeBackDroppedAfterSave();
+  UnlockInstallList();
 }
 
 std::string CompletionText() {
@@ -171,16 +202,76 @@ UninstallOutcome UninstallCurrentRecord() {
   // The files as the user saw them on the inspect page.
   w.lastScannedIndex = w.currentRecord;
   bool removed = true;
+  gTakeBackNotes.clear();
   if ((uint32_t)w.currentRecord < w.recordCount) {
     removed = UninstallRecord(w.currentRecord, w.removeModified) == 0;
     // With modified files kept the folder cannot be empty, so it stays.
     if (removed && w.removeModified == 1) removed = PlatRemoveDir(w.currentFolder) == 0;
     if (!removed) w.records[w.currentRecord].entriesOffset = kRemovalFailedMark;
     gLastSave = SaveInstallList();
+    if (w.records[w.currentRecord].endOffset == 0) gTakeBackNotes = TakeBackAdditions(w.currentFolder);
+    TakeBackDroppedAfterSave();
   } else {  // another process removed it meanwhile
     w.entryCount = 0;
     w.versionFlag = kVersionRemoved;
   }
   UnlockInstallList();
   return removed ? kUninstallDone : kUninstallIncomplete;
+}
+
+namespace {
+
+std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+
+std::string NoteText(const AfterNote& note) {
+  switch (note.code) {
+    case kNoteNameTaken: return Quote(note.subject) + " was not made by this installer and is left as it is";
+    case kNoteTakenOver:
+      return Quote(note.subject) + " now runs this installation instead of the one in " + Quote(note.other);
+    case kNoteNotOnPath:
+      return Quote(note.subject) + " is not on your PATH; to run " + kCompilerCommand +
+             " by its name, add this line to your shell's profile:\n  export PATH=\"" + note.subject +
+             ":$PATH\"";
+    case kNoteFolderMadeNow:
+      return Quote(note.subject) + " was made just now; on some systems it is on your PATH only from the next login";
+    case kNotePathAdded:
+      return Quote(note.subject) + " was added to your PATH; consoles opened from now on find " + kCompilerCommand;
+    case kNotePathOtherType: return "Your PATH is not a text value: it is left as it is, and the folder was not added";
+    case kNotePathFailed: return "Your PATH could not be changed; the folder was not added";
+    case kNoteEntryFailed: return "The installation could not be added to the list of apps";
+    case kNoteCopyFailed: return "No copy of the installer could be kept in " + Quote(note.subject);
+    case kNoteLinkFailed: return Quote(note.subject) + " could not be made";
+    case kNoteNotRemembered:
+      return "No private folder could remember additions: nothing was added outside the installation's folder";
+    case kNoteNotTakenBack: return Quote(note.subject) + " could not be removed";
+  }
+  return std::string();
+}
+
+}  // namespace
+
+std::string RunCompilerLine() {
+  std::string line = "To run the compiler, type ";
+  if (!gAfterInstall.byName) {
+    return line + Quote(std::string(gWorkspace.targetFolder) + kPathSeparator + kCompilerFileName) +
+           " in a terminal";
+  }
+  line += std::string(kCompilerCommand) + " in a new terminal";
+  for (const AfterNote& note : gAfterInstall.notes) {
+    if (note.code == kNoteNotOnPath) line += " once " + Quote(note.subject) + " is on your PATH";
+  }
+  return line;
+}
+
+std::vector<std::string> AfterInstallNotes() {
+  std::vector<std::string> texts;
+  for (const AfterNote& note : gAfterInstall.notes) texts.push_back(NoteText(note));
+  for (const AfterNote& note : gTakeBackNotes) texts.push_back(NoteText(note));
+  return texts;
+}
+
+std::vector<std::string> TakeBackNotes() {
+  std::vector<std::string> texts;
+  for (const AfterNote& note : gTakeBackNotes) texts.push_back(NoteText(note));
+  return texts;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "records/workspace.h"
 
@@ -39,6 +40,12 @@ std::string WithHomeFolder(const std::string& typed);
 // folder keeps what it held.
 FolderVerdict AcceptFolderText(const std::string& typed);
 
+// The folder the window opens on (`install --folder PATH`): its inspect page
+// instead of the main page, when an installation is recorded there.
+void SetOpeningFolder(const char* folder);
+// The record to open on, found as "Next" finds it; -1 for the main page.
+int32_t OpeningRecord();
+
 // Holding the list's lock: reads the list again and redoes the folder
 // look-up, then PrepareInstall, CompleteInstall when it succeeded, and the
 // save. Only the record the user agreed to overwrite (the one "Next" found)
@@ -54,6 +61,13 @@ std::string SaveNote();
 // Saves what an earlier save could not (normally nothing), as closing does.
 void SavePendingChanges();
 std::string CompletionText();          // names the target folder as the install left it
+// The completion's line on how to run the compiler: by its name from a new
+// terminal, or from the folder when nothing was added that finds it.
+std::string RunCompilerLine();
+// What the last install added or could not add outside its folder, and
+// what the last change could not take back, one text each.
+std::vector<std::string> AfterInstallNotes();
+std::vector<std::string> TakeBackNotes();
 std::string FailureText(int result);  // for a nonzero install result
 // FailureText, and on a second line why, where the window gives no reason.
 std::string FailureTextWithReason(int result);

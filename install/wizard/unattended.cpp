@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "records/install_list.h"
 #include "records/startup.h"
 #include "records/workspace.h"
+#include "setup/after_install.h"
 #include "setup/scan.h"
 #include "steps.h"
 
@@ -18,14 +20,16 @@ constexpr int kExitUsage = 2;
 
 constexpr char kUsage[] =
     "usage: install                    open the installation window\n"
-    "       install --unattended [--folder PATH] [--overwrite]\n"
+    "       install --unattended [--folder PATH] [--overwrite] [--no-path]\n"
     "       install --inspect [--folder PATH]\n"
+    "       install --folder PATH              open the window on that installation\n"
     "       install --uninstall --folder PATH [--remove-modified]\n"
     "       install --help | --version\n"
     "\n"
     "  --unattended       install as Install, Next and Finish do, into PATH or\n"
     "                     else the folder the window offers\n"
     "  --overwrite        replace an installation recorded in that folder\n"
+    "  --no-path          leave the user's PATH as it is (Windows)\n"
     "  --inspect          for the installation in PATH, or for every recorded\n"
     "                     one: its version and folder, its status, and a line for\n"
     "                     each modified or missing file\n"
@@ -45,6 +49,7 @@ struct Options {
   const char* folder = nullptr;
   bool overwrite = false;
   bool removeModified = false;
+  bool noPath = false;
 };
 
 bool SetOnce(Command* command, Command value) {
@@ -73,6 +78,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->overwrite = true;
     } else if (strcmp(option, "--remove-modified") == 0) {
       options->removeModified = true;
+    } else if (strcmp(option, "--no-path") == 0) {
+      options->noPath = true;
     } else {
       known = false;
     }
@@ -81,7 +88,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   Command c = options->command;
   bool folderFits = options->folder == nullptr || c == kInstall || c == kInspect || c == kUninstall;
   return c != kNoCommand && folderFits && (c != kUninstall || options->folder != nullptr) &&
-         (!options->overwrite || c == kInstall) && (!options->removeModified || c == kUninstall);
+         (!options->overwrite || c == kInstall) && (!options->noPath || c == kInstall) &&
+         (!options->removeModified || c == kUninstall);
 }
 
 int Succeed(const std::string& text) {
@@ -96,9 +104,10 @@ int Fail(const std::string& text) {
 
 // The page's text, and the note on a save that did not reach TEMP's list;
 // with no list saved at all, a failure.
-int FinishWithSave(const std::string& text) {
+int FinishWithSave(const std::string& text, const std::vector<std::string>& notes) {
   std::string note = SaveNote();
   int code = Succeed(text);
+  for (const std::string& line : notes) printf("%s\n", line.c_str());
   if (note.empty()) return code;
   fprintf(stderr, "%s\n", note.c_str());
   return LastSaveResult() == kListNotSaved ? kExitFailure : code;
@@ -114,9 +123,10 @@ int Install(const Options& options) {
   FolderVerdict verdict = AcceptFolderText(folder);
   if (verdict == kFolderRefused) return Fail(kNotAcceptableText);
   if (verdict == kFolderRecorded && !options.overwrite) return Fail(kOverwriteQuestion);
+  SetAddToPath(!options.noPath);
   int result = RunInstallSteps();
   if (result != 0) return Fail(FailureTextWithReason(result));
-  return FinishWithSave(CompletionText());
+  return FinishWithSave(CompletionText() + "\n" + RunCompilerLine(), AfterInstallNotes());
 }
 
 // What the inspect page and its details walk show for one record.
@@ -163,7 +173,7 @@ int Uninstall(const Options& options) {
     case kUninstallIncomplete: return Fail(kNotRemovedText);
     case kUninstallDone: break;
   }
-  return FinishWithSave(InspectionStatus());
+  return FinishWithSave(InspectionStatus(), TakeBackNotes());
 }
 
 }  // namespace
@@ -186,4 +196,8 @@ int RunUnattended(int argc, char** argv) {
                                            : Uninstall(options);
   SavePendingChanges();  // as the window's close does
   return code;
+}
+
+const char* WindowFolderOption(int argc, char** argv) {
+  return argc == 3 && strcmp(argv[1], "--folder") == 0 ? argv[2] : nullptr;
 }

@@ -6,3 +6,7 @@
 // output, failure and usage texts to standard error. Gives the exit code:
 // 0 success, 1 failure, 2 usage error.
 int RunUnattended(int argc, char** argv);
+
+// The folder of `install --folder PATH`, which opens the window on that
+// installation; null for any other command line.
+const char* WindowFolderOption(int argc, char** argv);
