@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "records/install_list.h"
 #include "records/workspace.h"
+#include "setup/after_install.h"
 #include "setup/extractor_payload.h"
 #include "steps.h"
 
@@ -41,7 +42,8 @@ constexpr char kUsage[] =
     "  --payload FILE   use FILE's bytes as the ExtractorPayload block\n"
     "  --lock-wait MS   wait at most MS milliseconds for another process's change\n"
     "                   of the installation list (default 60000)\n"
-    "  --folder PATH    open on the inspect page of the installation in PATH\n";
+    "  --folder PATH    open on the inspect page of the installation in PATH\n"
+    "  --no-path        leave the user's PATH as it is (Windows)\n";
 
 struct Options {
   int screenWidth = 1024;
@@ -66,6 +68,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       if (!ParseScreen(argv[++i], options)) return false;
     } else if (strcmp(argv[i], "--payload") == 0 && i + 1 < argc) {
       options->payloadFile = argv[++i];
+    } else if (strcmp(argv[i], "--no-path") == 0) {
+      SetAddToPath(false);
     } else if (strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
       options->folder = argv[++i];
     } else if (strcmp(argv[i], "--lock-wait") == 0 && i + 1 < argc) {

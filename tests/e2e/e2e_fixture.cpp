@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/platform.h"
 #include "records/install_list.h"
 
 namespace e2e {
@@ -27,6 +28,11 @@ std::string WizardE2E::RealInstall(const std::string& name) const {
   EXPECT_EQ(screen["stateName"], "wzDone") << screen["label"];
   EXPECT_TRUE(driver->Do("click Button3").Closed());
   return folder;
+}
+
+std::string WizardE2E::RunLine(const std::string& folder) const {
+  if (kPathSeparator == '\\') return "To run the compiler, type \"" + folder + "\\VXR4.EXE\" in a terminal";
+  return "To run the compiler, type VXR4 in a new terminal once \"" + stateHome_ + "/bin\" is on your PATH";
 }
 
 std::string WizardE2E::ListText() const {

@@ -27,6 +27,11 @@ class WizardE2E : public ::testing::Test {
   // closes; gives the folder as recorded.
   std::string RealInstall(const std::string& name) const;
 
+  // The completion's line on running the compiler installed in `folder`:
+  // linked into the scratch commands folder, which is not on PATH; where
+  // nothing is linked (Windows, whose PATH the driver leaves), from the folder.
+  std::string RunLine(const std::string& folder) const;
+
   // The InstallList as text, and written back from text.
   std::string ListText() const;
   void WriteList(const std::string& text) const;

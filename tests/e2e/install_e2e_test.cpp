@@ -186,7 +186,7 @@ TEST_P(FullInstallTest, CompletesAndSavesTheListAtOnce) {
   EXPECT_EQ(screen["stateName"], "wzDone");
   EXPECT_EQ(screen["label"],
             "The installation is completed!\nRemember to read files README.TXT and INSTALL.TXT\n"
-            "in folder \"" + folder + "\"");
+            "in folder \"" + folder + "\"\n" + RunLine(folder));
   EXPECT_FALSE(screen.Is("edit.visible"));
   for (int n = 1; n <= 6; ++n) EXPECT_EQ(screen.Button(n), n == 3 ? "on" : "hidden") << n;
   EXPECT_EQ(screen["buttons.Button3.caption"], "OK");

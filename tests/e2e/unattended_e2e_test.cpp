@@ -32,9 +32,10 @@ using testing_support::WriteFile;
 constexpr uid_t kUserUid = 61000;  // the ordinary user when the tests run as root
 constexpr char kTempNotSet[] = "Environment variable TEMP (TMP) is not correct set!\n";
 
+// The completion, with the compiler linked into a commands folder on PATH.
 std::string Completed(const std::string& folder) {
   return "The installation is completed!\nRemember to read files README.TXT and INSTALL.TXT\nin folder \"" +
-         folder + "\"\n";
+         folder + "\"\nTo run the compiler, type VXR4 in a new terminal\n";
 }
 
 struct Outcome {
@@ -55,7 +56,7 @@ class UnattendedE2E : public ::testing::Test {
   void SetUp() override {
     asRoot_ = geteuid() == 0;
     chmod(root_.path().c_str(), 0755);
-    for (const std::string& folder : {home_, temp_}) MakeOwn(folder);
+    for (const std::string& folder : {home_, temp_, home_ + "/.local", commands_}) MakeOwn(folder);
   }
 
   // A folder of the user running `install`.
@@ -68,7 +69,7 @@ class UnattendedE2E : public ::testing::Test {
 
   // Runs `install` with HOME and only the variables given (unset: absent).
   Outcome Install(const std::vector<std::string>& args, const std::map<std::string, std::string>& vars) const {
-    std::vector<std::string> env{"HOME=" + home_, "PATH=/usr/bin:/bin"};
+    std::vector<std::string> env{"HOME=" + home_, "PATH=" + commands_ + ":/usr/bin:/bin"};
     for (const auto& [name, value] : vars) env.push_back(name + "=" + value);
     for (char** e = environ; *e != nullptr; ++e) {
       if (strncmp(*e, "ASAN_", 5) == 0 || strncmp(*e, "UBSAN_", 6) == 0 || strncmp(*e, "LSAN_", 5) == 0) {
@@ -109,6 +110,7 @@ class UnattendedE2E : public ::testing::Test {
   testing_support::ScratchFolder root_;
   const std::string home_ = root_ / "home";
   const std::string temp_ = root_ / "temp";
+  const std::string commands_ = home_ + "/.local/bin";
   bool asRoot_ = false;
 };
 
@@ -420,7 +422,8 @@ TEST_F(UnattendedE2E, FolderDifferingInCaseIsAnotherFolder) {
   MakeOwn(lower);
   Outcome outcome = Install({"--unattended", "--folder", lower}, TempVars());
   EXPECT_EQ(outcome.code, 0) << outcome.err;
-  EXPECT_EQ(outcome.out, Completed(lower));
+  EXPECT_EQ(outcome.out, Completed(lower) + "\"" + commands_ + "/VXR4\" now runs this installation instead of "
+                                                          "the one in \"" + upper + "\"\n");
   EXPECT_TRUE(FileExists(upper + "/README.TXT"));
   EXPECT_EQ(Install({"--inspect"}, TempVars()).out,
             "VXR4 DEMO 1.0E \"" + upper + "\"\nInstallation inspected, status OK\n"

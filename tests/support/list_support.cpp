@@ -6,6 +6,7 @@
 #include "records/install_list.h"
 #include "records/startup.h"
 #include "records/workspace.h"
+#include "setup/after_install.h"
 
 namespace testing_support {
 
@@ -52,6 +53,11 @@ std::string RecordLine(const std::string& folder, const std::string& entries, co
 void SetStateHome(const std::string& home) {
   SetEnv("XDG_STATE_HOME", home.c_str());
   SetEnv("LOCALAPPDATA", home.c_str());
+  // The commands an install links stay in the scratch folder, and the
+  // machine's PATH is never the tests'.
+  std::string commands = home + kPathSeparator + "bin";
+  SetEnv("XDG_BIN_HOME", commands.c_str());
+  SetAddToPath(false);
 }
 
 bool StartWith(const std::string& temp) {
