@@ -69,14 +69,22 @@ class UnattendedE2E : public ::testing::Test {
 
   // Runs `install` with HOME and only the variables given (unset: absent).
   Outcome Install(const std::vector<std::string>& args, const std::map<std::string, std::string>& vars) const {
-    std::vector<std::string> env{"HOME=" + home_, "PATH=" + commands_ + ":/usr/bin:/bin"};
+    return Run(VXR4_INSTALL, args, vars);
+  }
+
+  // Runs `program` so; PATH is the commands folder's and the system's unless
+  // given. As root the user is kUserUid unless `asRoot`.
+  Outcome Run(const std::string& program, const std::vector<std::string>& args,
+              const std::map<std::string, std::string>& vars, bool asRoot = false) const {
+    std::vector<std::string> env{"HOME=" + home_};
+    if (vars.count("PATH") == 0) env.push_back("PATH=" + commands_ + ":/usr/bin:/bin");
     for (const auto& [name, value] : vars) env.push_back(name + "=" + value);
     for (char** e = environ; *e != nullptr; ++e) {
       if (strncmp(*e, "ASAN_", 5) == 0 || strncmp(*e, "UBSAN_", 6) == 0 || strncmp(*e, "LSAN_", 5) == 0) {
         env.push_back(*e);
       }
     }
-    std::vector<char*> argv{const_cast<char*>(VXR4_INSTALL)}, envp;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     for (const std::string& var : env) envp.push_back(const_cast<char*>(var.c_str()));
     argv.push_back(nullptr);
@@ -90,8 +98,10 @@ class UnattendedE2E : public ::testing::Test {
       dup2(err[1], 2);
       close(out[0]);
       close(err[0]);
-      if (asRoot_ && (setgroups(0, nullptr) != 0 || setgid(kUserUid) != 0 || setuid(kUserUid) != 0)) _exit(126);
-      execve(VXR4_INSTALL, argv.data(), envp.data());
+      if (asRoot_ && !asRoot && (setgroups(0, nullptr) != 0 || setgid(kUserUid) != 0 || setuid(kUserUid) != 0)) {
+        _exit(126);
+      }
+      execve(program.c_str(), argv.data(), envp.data());
       _exit(127);
     }
     close(out[1]);
@@ -431,3 +441,153 @@ TEST_F(UnattendedE2E, FolderDifferingInCaseIsAnotherFolder) {
 }
 
 }  // namespace
+
+// ---- After the install: commands by name, the kept copy, taken back exactly ----
+
+namespace after {
+
+std::string LinkTarget(const std::string& path) {
+  std::error_code error;
+  fs::path target = fs::read_symlink(path, error);
+  return error ? "<no link>" : target.string();
+}
+
+class AfterInstallTest : public UnattendedE2E {
+ protected:
+  std::string Copy() const { return home_ + "/.local/state/tarn/VXR4-DEMO-1.0E/vxr4-setup"; }
+  std::string Memory() const { return home_ + "/.local/state/tarn/_VXR4ADD.TXT"; }
+  std::string Command(const char* name) const { return commands_ + "/" + name; }
+  Outcome InstallInto(const std::string& folder) const {
+    return Install({"--unattended", "--folder", folder}, TempVars());
+  }
+  Outcome UninstallFrom(const std::string& folder, const std::string& program = VXR4_INSTALL) const {
+    return Run(program, {"--uninstall", "--folder", folder}, TempVars());
+  }
+  const std::string a_ = home_ + "/a", b_ = home_ + "/b";
+};
+
+TEST_F(AfterInstallTest, CompilerRunsByItsNameAndTheUninstallTakesTheLinksBack) {
+  Outcome installed = InstallInto(a_);
+  ASSERT_EQ(installed.code, 0) << installed.err;
+  EXPECT_EQ(installed.out, Completed(a_));
+  EXPECT_EQ(LinkTarget(Command("VXR4")), a_ + "/VXR4.EXE");
+  EXPECT_EQ(LinkTarget(Command("vxr4-setup")), Copy());
+  struct stat info;
+  ASSERT_EQ(stat(Copy().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  Outcome run = Run("/bin/sh", {"-c", "cd / && VXR4"}, {});
+  EXPECT_EQ(run.out.rfind("VXR4 DEMO 1.0E\nInstalled in " + a_ + "\n", 0), 0u) << run.out << run.err;
+  EXPECT_EQ(Run("/bin/sh", {"-c", "vxr4-setup --inspect"}, TempVars()).out,
+            "VXR4 DEMO 1.0E \"" + a_ + "\"\nInstallation inspected, status OK\n");
+
+  EXPECT_EQ(UninstallFrom(a_).out, "Installation has been removed\n");
+  for (const char* name : {"VXR4", "vxr4-setup"}) EXPECT_FALSE(fs::is_symlink(Command(name))) << name;
+  EXPECT_FALSE(FileExists(Copy()));
+  EXPECT_FALSE(FileExists(Memory()));
+  EXPECT_TRUE(fs::is_empty(commands_));
+}
+
+// What the user made under the names stays as it is, through the install
+// and the uninstall; the completion then names the folder.
+TEST_F(AfterInstallTest, NamesTakenByTheUserAreLeftAlone) {
+  WriteFile(Command("VXR4"), "#!/bin/sh\necho mine\n");
+  fs::create_symlink("/bin/true", Command("vxr4-setup"));
+  Outcome installed = InstallInto(a_);
+  ASSERT_EQ(installed.code, 0) << installed.err;
+  EXPECT_EQ(installed.out, "The installation is completed!\nRemember to read files README.TXT and INSTALL.TXT\n"
+                           "in folder \"" + a_ + "\"\nTo run the compiler, type \"" + a_ + "/VXR4.EXE\" in a terminal\n"
+                           "\"" + Command("VXR4") + "\" was not made by this installer and is left as it is\n"
+                           "\"" + Command("vxr4-setup") + "\" was not made by this installer and is left as it is\n");
+  ASSERT_EQ(UninstallFrom(a_).code, 0);
+  EXPECT_EQ(ReadFile(Command("VXR4")), "#!/bin/sh\necho mine\n");
+  EXPECT_EQ(LinkTarget(Command("vxr4-setup")), "/bin/true");
+  EXPECT_FALSE(FileExists(Copy()));
+}
+
+// The second installation takes the links over from the first and says so;
+// an uninstall removes only links that still point into its installation,
+// and the kept copy goes with the last installation it serves.
+TEST_F(AfterInstallTest, TwoInstallations) {
+  ASSERT_EQ(InstallInto(a_).code, 0);
+  Outcome second = InstallInto(b_);
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_EQ(second.out, Completed(b_) + "\"" + Command("VXR4") + "\" now runs this installation instead of the one in \"" +
+                            a_ + "\"\n");
+  EXPECT_EQ(LinkTarget(Command("VXR4")), b_ + "/VXR4.EXE");
+
+  ASSERT_EQ(UninstallFrom(a_).code, 0);
+  EXPECT_EQ(LinkTarget(Command("VXR4")), b_ + "/VXR4.EXE");
+  EXPECT_TRUE(FileExists(Copy()));
+  ASSERT_EQ(UninstallFrom(b_).code, 0);
+  EXPECT_TRUE(fs::is_empty(commands_));
+  EXPECT_FALSE(FileExists(Copy()));
+}
+
+// The installer the user ran is gone; the kept copy inspects and uninstalls.
+TEST_F(AfterInstallTest, KeptCopyServesAfterTheInstallerIsDeleted) {
+  const std::string downloaded = home_ + "/install";
+  fs::copy_file(VXR4_INSTALL, downloaded);
+  if (asRoot_) {
+    ASSERT_EQ(chown(downloaded.c_str(), kUserUid, kUserUid), 0);
+  }
+  ASSERT_EQ(Run(downloaded, {"--unattended", "--folder", a_}, TempVars()).code, 0);
+  fs::remove(downloaded);
+  EXPECT_EQ(Run(Command("vxr4-setup"), {"--inspect", "--folder", a_}, TempVars()).out,
+            "VXR4 DEMO 1.0E \"" + a_ + "\"\nInstallation inspected, status OK\n");
+  EXPECT_EQ(UninstallFrom(a_, Copy()).out, "Installation has been removed\n");
+  EXPECT_FALSE(FileExists(a_));
+  EXPECT_FALSE(FileExists(Copy()));
+  EXPECT_TRUE(fs::is_empty(commands_));
+}
+
+// A commands folder made by the install and not on PATH: the run says which
+// line the profile needs, and that a new folder may count from the next login.
+TEST_F(AfterInstallTest, FolderNotOnPathGetsItsProfileLine) {
+  const std::string bin = home_ + "/bin";
+  auto vars = TempVars();
+  vars["XDG_BIN_HOME"] = bin;
+  Outcome installed = Install({"--unattended", "--folder", a_}, vars);
+  ASSERT_EQ(installed.code, 0) << installed.err;
+  EXPECT_EQ(installed.out, "The installation is completed!\nRemember to read files README.TXT and INSTALL.TXT\n"
+                           "in folder \"" + a_ + "\"\nTo run the compiler, type VXR4 in a new terminal once \"" +
+                           bin + "\" is on your PATH\n"
+                           "\"" + bin + "\" was made just now; on some systems it is on your PATH only from the next login\n"
+                           "\"" + bin + "\" is not on your PATH; to run VXR4 by its name, add this line to your "
+                           "shell's profile:\n  export PATH=\"" + bin + ":$PATH\"\n");
+  EXPECT_EQ(LinkTarget(bin + "/VXR4"), a_ + "/VXR4.EXE");
+  EXPECT_TRUE(fs::is_empty(commands_));
+}
+
+// A folder deleted by hand: when the next change drops its record, its
+// links go, and the kept copy with the last installation.
+TEST_F(AfterInstallTest, RecordDroppedForADeletedFolderTakesItsAdditions) {
+  ASSERT_EQ(InstallInto(a_).code, 0);
+  ASSERT_EQ(InstallInto(b_).code, 0);
+  fs::remove_all(b_);
+  ASSERT_EQ(UninstallFrom(a_).code, 0);
+  EXPECT_TRUE(fs::is_empty(commands_));
+  EXPECT_FALSE(FileExists(Copy()));
+  EXPECT_FALSE(FileExists(Memory()));
+}
+
+// As root the commands go to /usr/local/bin.
+TEST_F(AfterInstallTest, RootLinksIntoUsrLocalBin) {
+  if (!asRoot_) GTEST_SKIP() << "needs root";
+  const std::string link = "/usr/local/bin/VXR4";
+  if (fs::exists(fs::symlink_status(link)) || fs::exists(fs::symlink_status("/usr/local/bin/vxr4-setup"))) {
+    GTEST_SKIP() << "the machine has its own " << link;
+  }
+  const std::string folder = root_ / "opt/VXR4";
+  const std::string temp = root_ / "roottemp";
+  MakeFolder(temp);
+  std::map<std::string, std::string> vars{{"TEMP", temp}, {"TMP", temp}, {"XDG_STATE_HOME", root_ / "rootstate"},
+                                          {"PATH", "/usr/local/bin:/usr/bin:/bin"}};
+  ASSERT_EQ(Run(VXR4_INSTALL, {"--unattended", "--folder", folder}, vars, true).code, 0);
+  EXPECT_EQ(LinkTarget(link), folder + "/VXR4.EXE");
+  EXPECT_EQ(Run(VXR4_INSTALL, {"--uninstall", "--folder", folder}, vars, true).code, 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+  EXPECT_FALSE(fs::exists(fs::symlink_status("/usr/local/bin/vxr4-setup")));
+}
+
+}  // namespace after
