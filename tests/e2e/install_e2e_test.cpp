@@ -370,3 +370,22 @@ TEST_F(WizardE2E, BrowseWritesTheTrimmedFolderAndCancelKeepsTheText) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The system's entry for an installation opens the window on its inspect
+// page, from which Uninstall is one click; a folder without one opens the
+// main page.
+TEST_F(WizardE2E, OpensOnTheInspectPageOfTheFolderGiven) {
+  WriteList(CraftRecord(Path("first"), 1) + CraftRecord(Path("second"), 2));
+  Screen screen = Start({"--folder", Path("second")})->Show();
+  EXPECT_EQ(screen["stateName"], "wzInspect");
+  EXPECT_EQ(screen["label"], "Installation inspected, status OK");
+  EXPECT_EQ(screen["edit.text"], std::string(kVersion) + " \"" + Path("second") + "\"");
+  EXPECT_EQ(screen.Button(3), "on");
+  EXPECT_EQ(Start({"--folder", Path("none")})->Show()["stateName"], "wzMain");
+}
+
+}  // namespace
+}  // namespace e2e
