@@ -38,6 +38,22 @@ int PlatCopyOwnProgram(const char* path);
 // The running program's file by name; "" when the system does not tell.
 const char* PlatOwnProgram();
 
+// Windows cannot delete a running program's file. When the running program
+// is `keptCopy`, this runs the same command line from a temporary copy that
+// deletes itself when it ends, waits until that copy has done its work, and
+// gives true with its exit code: the caller then ends at once, so that the
+// copy can delete `keptCopy`. Elsewhere, or when it cannot be done, false:
+// the program goes on itself.
+bool PlatRerunFromTemporaryCopy(const char* keptCopy, int* exitCode);
+// Deletes a program's file as PlatDelete does. In a re-run, the file of the
+// program that started it, with its folder when that is left empty, goes
+// once that program has ended.
+int PlatDeleteProgram(const char* path);
+// The last call of a program: in a re-run, gives `exitCode` to the program
+// that started it, waits for its end and deletes what PlatDeleteProgram put
+// off. Elsewhere nothing.
+void PlatEndRerun(int exitCode);
+
 // ---- The system's list of applications and the user's PATH (Windows) ----
 
 enum PlatHive { kHiveUser, kHiveMachine };

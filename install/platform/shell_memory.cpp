@@ -2,6 +2,7 @@
 // installation's folder. No commands folder, no running program's file, no
 // list of applications, no PATH: what the engine adds is then nothing, and
 // it says so.
+#include "platform.h"
 #include "shell.h"
 
 const char kProgramExtension[] = "";
@@ -17,6 +18,11 @@ PlatLinkState PlatLookAtLink(const char*, std::string* target) {
 int PlatSetLink(const char*, const char*) { return -1; }
 int PlatCopyOwnProgram(const char*) { return -1; }
 const char* PlatOwnProgram() { return ""; }
+// A running program's file can be deleted here.
+bool PlatRerunFromTemporaryCopy(const char*, int*) { return false; }
+int PlatDeleteProgram(const char* path) { return PlatDelete(path); }
+void PlatEndRerun(int) {}
+
 int PlatWriteAppEntry(PlatHive, const char*, const PlatAppValue*, int) { return kAppListNone; }
 int PlatDeleteAppEntry(PlatHive, const char*) { return -1; }
 bool PlatAppEntryExists(PlatHive, const char*) { return false; }

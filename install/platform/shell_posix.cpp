@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform_backend.h"
+#include "platform.h"
 #include "shell.h"
 
 const char kProgramExtension[] = "";
@@ -119,6 +120,11 @@ const char* PlatOwnProgram() {
   if (n <= 0 || (size_t)n >= sizeof text) return "";
   return KeptText(std::string(text, (size_t)n));
 }
+
+// A running program's file can be deleted here.
+bool PlatRerunFromTemporaryCopy(const char*, int*) { return false; }
+int PlatDeleteProgram(const char* path) { return PlatDelete(path); }
+void PlatEndRerun(int) {}
 
 int PlatWriteAppEntry(PlatHive, const char*, const PlatAppValue*, int) { return kAppListNone; }
 int PlatDeleteAppEntry(PlatHive, const char*) { return -1; }

@@ -32,8 +32,9 @@ struct Addition {
 };
 using Memory = std::vector<Addition>;
 
+// Before the start-up the Workspace has no state folder yet.
 std::string StateFile(const char* name) {
-  const char* state = gWorkspace.stateFolder;
+  const char* state = gWorkspace.stateFolder != nullptr ? gWorkspace.stateFolder : PlatStateFolder();
   if (state == nullptr || state[0] == '\0') return std::string();
   return std::string(state) + kPathSeparator + name;
 }
@@ -293,7 +294,7 @@ void TakeBackFrom(Memory* memory, const char* folder, std::vector<AfterNote>* no
   }
   for (const Addition& a : gone) {
     if (a.kind != kKindCopy || CopyInUse(*memory, a.a)) continue;
-    if (PlatDelete(a.a.c_str()) == kPlatNotDeleted) {
+    if (PlatDeleteProgram(a.a.c_str()) == kPlatNotDeleted) {
       notes->push_back({kNoteNotTakenBack, a.a, ""});
       continue;
     }

@@ -6,18 +6,15 @@
 #include "forms/forms.h"
 #include "payload/payload.h"
 #include "platform/platform.h"
+#include "platform/shell.h"
+#include "setup/after_install.h"
 #include "setup/extractor_payload.h"
 #include "steps.h"
 #include "unattended.h"
 
-int main(int argc, char** argv) {
-  gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize, true};
-  // Before the toolkit is touched, so that no display is needed.
-  const char* windowFolder = WindowFolderOption(argc, argv);
-  if (argc > 1 && windowFolder == nullptr) {
-    PlatUseStartingConsole();
-    return RunUnattended(argc, argv);
-  }
+namespace {
+
+int RunWindow(const char* windowFolder) {
   try {
     SetOpeningFolder(windowFolder);
     forms::Application::Initialize();
@@ -29,4 +26,20 @@ int main(int argc, char** argv) {
     forms::Application::ShowException("Unknown exception");
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize, true};
+  // Before the toolkit is touched, so that no display is needed.
+  const char* windowFolder = WindowFolderOption(argc, argv);
+  bool options = argc > 1 && windowFolder == nullptr;
+  if (options) PlatUseStartingConsole();
+  // The kept copy may remove itself with the last installation it serves.
+  int code = 0;
+  if (PlatRerunFromTemporaryCopy(KeptCopyPath().c_str(), &code)) return code;
+  code = options ? RunUnattended(argc, argv) : RunWindow(windowFolder);
+  PlatEndRerun(code);
+  return code;
 }
