@@ -12,6 +12,7 @@
 namespace {
 
 bool gAddToPath = true;
+bool gAddAppEntry = true;
 
 // One line of the memory: the installation's folder, what was added, and
 // where. Fields are separated by tabs; a folder never holds a control
@@ -325,6 +326,7 @@ bool PresentInList(const std::string& folder) {
 }  // namespace
 
 void SetAddToPath(bool add) { gAddToPath = add; }
+void SetAddAppEntry(bool add) { gAddAppEntry = add; }
 
 std::string KeptCopyPath() {
   std::string folder = VersionFolder();
@@ -371,9 +373,12 @@ AfterInstall AddAfterInstall(const char* folder) {
       case kPathNone: break;
     }
   }
+  for (const Addition& a : memory) {
+    if (a.kind == kKindPath && Serves(a, folder)) result.byName = true;  // added by an earlier install here
+  }
   // Without a kept copy the entry would offer an uninstaller that is not there.
   const std::string key = EntryKey(folder);
-  switch (haveCopy ? WriteEntry(hive, key, folder, copy) : kAppListNone) {
+  switch (haveCopy && gAddAppEntry ? WriteEntry(hive, key, folder, copy) : kAppListNone) {
     case kAppWritten: Remember(&memory, {folder, kKindEntry, HiveName(hive), key}); break;
     case kAppFailed: result.notes.push_back({kNoteEntryFailed, key, ""}); break;
   }

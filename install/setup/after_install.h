@@ -47,6 +47,9 @@ struct AfterInstall {
 
 // Whether a per-user install adds its folder to the user's PATH (default yes).
 void SetAddToPath(bool add);
+// Whether an install writes its entry in the system's list of applications
+// (default yes); test tools that install many times a run turn it off.
+void SetAddAppEntry(bool add);
 
 // The kept copy of this product version's installer: its path in the private
 // folder, or "" without one.

@@ -43,7 +43,8 @@ constexpr char kUsage[] =
     "  --lock-wait MS   wait at most MS milliseconds for another process's change\n"
     "                   of the installation list (default 60000)\n"
     "  --folder PATH    open on the inspect page of the installation in PATH\n"
-    "  --no-path        leave the user's PATH as it is (Windows)\n";
+    "  --leave-system   leave the user's PATH and the system's list of apps as\n"
+    "                   they are (Windows)\n";
 
 struct Options {
   int screenWidth = 1024;
@@ -68,8 +69,9 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       if (!ParseScreen(argv[++i], options)) return false;
     } else if (strcmp(argv[i], "--payload") == 0 && i + 1 < argc) {
       options->payloadFile = argv[++i];
-    } else if (strcmp(argv[i], "--no-path") == 0) {
+    } else if (strcmp(argv[i], "--leave-system") == 0) {
       SetAddToPath(false);
+      SetAddAppEntry(false);
     } else if (strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
       options->folder = argv[++i];
     } else if (strcmp(argv[i], "--lock-wait") == 0 && i + 1 < argc) {

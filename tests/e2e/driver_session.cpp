@@ -107,10 +107,11 @@ bool ParseScreen(const std::string& line, Screen* screen) {
 DriverSession::DriverSession(const DriverEnv& env, const std::vector<std::string>& args) {
   testing_support::ChildLaunch launch;
   launch.program = VXR4_DRIVER;
-  // Commands are linked inside the scratch folders, and the user's PATH is
-  // left alone: what is added outside an installation is tested on its own.
+  // Commands are linked inside the scratch folders, and the user's PATH and
+  // list of apps are left alone: what is added outside an installation is
+  // tested on its own.
   launch.args = args;
-  launch.args.push_back("--no-path");
+  launch.args.push_back("--leave-system");
   launch.environment = {"TEMP=" + env.temp, "TMP=" + env.tmp, "ProgramFiles=" + env.programFiles,
                         "XDG_STATE_HOME=" + env.stateHome, "LOCALAPPDATA=" + env.stateHome,
                         "XDG_BIN_HOME=" + env.stateHome + "/bin"};

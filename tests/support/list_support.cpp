@@ -54,10 +54,11 @@ void SetStateHome(const std::string& home) {
   SetEnv("XDG_STATE_HOME", home.c_str());
   SetEnv("LOCALAPPDATA", home.c_str());
   // The commands an install links stay in the scratch folder, and the
-  // machine's PATH is never the tests'.
+  // machine's PATH and list of apps are never the tests'.
   std::string commands = home + kPathSeparator + "bin";
   SetEnv("XDG_BIN_HOME", commands.c_str());
   SetAddToPath(false);
+  SetAddAppEntry(false);
 }
 
 bool StartWith(const std::string& temp) {

@@ -31,6 +31,20 @@ wine_start() {
   # The server and its services keep the handles they start with: not ours.
   wine wineboot </dev/null >/dev/null 2>&1 8>&- || fail "wineboot"
   WINE_SERVER_STARTED=1
+  wine_forget_installs
+}
+
+# What earlier tests' installs added to the prefix (the user's PATH, entries
+# in the list of apps) is gone before a test begins.
+wine_forget_installs() {
+  local hive key
+  wine reg delete 'HKCU\Environment' /v Path /f </dev/null >/dev/null 2>&1 8>&- || :
+  for hive in HKCU HKLM; do
+    wine reg query "$hive\Software\Microsoft\Windows\CurrentVersion\Uninstall" </dev/null 2>/dev/null 8>&- |
+      tr -d '\r' | grep 'Uninstall\\tarn VXR4 ' | while read -r key; do
+        wine reg delete "$key" /f </dev/null >/dev/null 2>&1 8>&- || :
+      done
+  done
 }
 
 begin_wine_test() {

@@ -32,19 +32,23 @@ wine_start
 
 in_console --unattended --folder "$folder" >"$work/install.txt" || fail "console_run"
 printf '%s\n' "The installation is completed!" "Remember to read files README.TXT and INSTALL.TXT" \
-  "in folder \"$folder\"" "exit 0" | diff - "$work/install.txt" || fail "unattended install in a console"
+  "in folder \"$folder\"" "To run the compiler, type VXR4 in a new terminal" \
+  "\"$folder\" was added to your PATH; consoles opened from now on find VXR4" "exit 0" |
+  diff - "$work/install.txt" || fail "unattended install in a console"
 [ -f "$work/VXR4/VXR4.EXE" ] || fail "not installed"
 
 # Installed as typed with two trailing backslashes, the folder is recorded with
 # one and offered so; the overwrite of the offered folder finds that record and
-# leaves one record, for the folder without it.
+# leaves one record, for the folder without it. The folder stays on PATH from
+# the first install, which --no-path leaves as it is.
 new=$(windows_path "$work/new")
 # (The backslashes stand inside the command line: at its end Wine would double them.)
 in_console --folder "$new\\\\" --unattended >"$work/new.txt" || fail "console_run"
 [ "$(tail -n 1 "$work/new.txt")" = "exit 0" ] || fail "install into new\\\\: $(cat "$work/new.txt")"
-in_console --unattended --overwrite >"$work/offered.txt" || fail "console_run"
+in_console --unattended --overwrite --no-path >"$work/offered.txt" || fail "console_run"
 printf '%s\n' "The installation is completed!" "Remember to read files README.TXT and INSTALL.TXT" \
-  "in folder \"$new\"" "exit 0" | diff - "$work/offered.txt" || fail "overwrite of the offered folder"
+  "in folder \"$new\"" "To run the compiler, type VXR4 in a new terminal" "exit 0" |
+  diff - "$work/offered.txt" || fail "overwrite of the offered folder"
 in_console --inspect >"$work/inspect.txt" || fail "console_run"
 [ "$(grep -c -F "VXR4 DEMO 1.0E \"$new" "$work/inspect.txt")" = 1 ] || fail "records of new: $(cat "$work/inspect.txt")"
 
