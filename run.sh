@@ -16,8 +16,10 @@ fi
 echo "No display can be opened: installing unattended instead."
 scratch=$(mktemp -d /tmp/vxr4-demo-XXXXXX)
 mkdir -p "$scratch/temp" "$scratch/programs"
-# The list's second copy stays in the scratch folder too, away from your own.
-export TEMP="$scratch/temp" TMP="$scratch/temp" ProgramFiles="$scratch/programs" XDG_STATE_HOME="$scratch/state"
+# The list's second copy and the command links stay in the scratch folder too,
+# away from your own.
+export TEMP="$scratch/temp" TMP="$scratch/temp" ProgramFiles="$scratch/programs" XDG_STATE_HOME="$scratch/state" \
+  XDG_BIN_HOME="$scratch/bin"
 folder="$scratch/programs/tarn/VXR4"
 echo "\$ install --unattended"
 "$install" --unattended
@@ -28,4 +30,5 @@ echo
 echo "Installed files in $folder:"
 ls -C "$folder"
 echo
-"$folder/VXR4.EXE"
+echo "\$ VXR4    (with $XDG_BIN_HOME on PATH)"
+PATH="$XDG_BIN_HOME:$PATH" VXR4
