@@ -29,11 +29,12 @@ bool HasSegment(const S& list, const S& segment, Same same) {
   return FindSegment(list, [&](size_t b, size_t e) { return same(list.substr(b, e - b), segment); }) != S::npos;
 }
 
-// `list` with `segment` added at its end as a segment of its own.
+// `list` with `segment` added at its end as a segment of its own, always
+// after a separator of its own (even when the list ends in one), so that
+// WithoutSegment gives back the list as it was.
 template <class S>
 S WithSegment(const S& list, const S& segment) {
   if (list.empty()) return segment;
-  if (list.back() == kSegmentSeparator<S>) return list + segment;
   return list + kSegmentSeparator<S> + segment;
 }
 
