@@ -25,7 +25,7 @@ constexpr char kHiveUserName[] = "user";
 constexpr char kHiveMachineName[] = "machine";
 constexpr char kMemoryNewSuffix[] = ".NEW";
 constexpr size_t kMaxMemorySize = 1 << 20;
-constexpr char kPublisher[] = "tarn";
+constexpr const char* kPublisher = kMakerFolderName;  // the maker, whose folder holds the product
 constexpr char kEntryPrefix[] = "tarn VXR4 ";  // and the folder's hash
 
 struct Addition {
