@@ -22,7 +22,8 @@ begin_test "$artifacts"
 mkdir -p "$work/temp" "$work/programs" "$work/full"
 echo keep >"$work/full/KEEP.TXT"
 # The list's lock and copy go to a state folder of this test's own.
-export TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs" XDG_STATE_HOME="$work/state"
+export TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs" XDG_STATE_HOME="$work/state" \
+  XDG_BIN_HOME="$work/bin"
 target=$work/programs/tarn/VXR4
 list=$work/temp/_VXR4FLI.TMP
 

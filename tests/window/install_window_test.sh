@@ -29,9 +29,10 @@ left=$((141 + frame_left)) top=$((167 + frame_top))
 
 xvfb_start 1024x768
 runner_start
-# The list's lock and copy go to a state folder of this test's own.
+# The list's lock and copy go to a state folder of this test's own, and the
+# command links (Linux) to a folder of its own.
 bg_start "$out" run_in TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs" \
-  "$state_variable=$work/state" -- "$install"
+  "$state_variable=$work/state" XDG_BIN_HOME="$work/bin" -- "$install"
 install_pid=${BG_PIDS[0]}
 win=$(wait_window "VXR4 Installation" "$patience")
 [ "$(geometry "$win")" = "$left $top 733 407" ] || fail "geometry $(geometry "$win")"
