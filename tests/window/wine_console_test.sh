@@ -30,10 +30,10 @@ in_console() {
 xvfb_start 1024x768
 wine_start
 
-in_console --unattended --folder "$folder" >"$work/install.txt" || fail "console_run"
+# (The console is 80 columns wide: a longer line would come back cut in two.)
+in_console --unattended --folder "$folder" --no-path >"$work/install.txt" || fail "console_run"
 printf '%s\n' "The installation is completed!" "Remember to read files README.TXT and INSTALL.TXT" \
-  "in folder \"$folder\"" "To run the compiler, type VXR4 in a new terminal" \
-  "\"$folder\" was added to your PATH; consoles opened from now on find VXR4" "exit 0" |
+  "in folder \"$folder\"" "To run the compiler, type \"$folder\\VXR4.EXE\" in a terminal" "exit 0" |
   diff - "$work/install.txt" || fail "unattended install in a console"
 [ -f "$work/VXR4/VXR4.EXE" ] || fail "not installed"
 
