@@ -250,11 +250,16 @@ bool PlatRerunFromTemporaryCopy(const char* keptCopy, int* exitCode) {
   return true;
 }
 
+// The running file can be renamed, not deleted: its name is free at once
+// (a later install in the same run keeps a new copy there), and the file
+// goes when the program running it has ended.
 int PlatDeleteProgram(const char* path) {
   int result = PlatDelete(path);
   Rerun* rerun = RerunGiven();
   if (result != kPlatNotDeleted || rerun == nullptr) return result;
-  rerun->putOff = Wide(path);
+  const std::wstring aside = Wide(path) + L".gone";
+  if (!MoveFileExW(Wide(path).c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) return kPlatNotDeleted;
+  rerun->putOff = aside;
   return kPlatDeleted;
 }
 
