@@ -33,7 +33,8 @@ int PlatSetLink(const char* path, const char* target);
 // ---- The program's own file ----
 
 // Copies the running program's file to `path`: created exclusively, for the
-// owner alone, runnable. 0 on success; -1 with nothing left at `path`.
+// owner alone, runnable, in a folder made for the owner alone when it is
+// missing. 0 on success; -1 with nothing left at `path`.
 int PlatCopyOwnProgram(const char* path);
 // The running program's file by name; "" when the system does not tell.
 const char* PlatOwnProgram();

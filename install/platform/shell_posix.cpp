@@ -85,6 +85,9 @@ int PlatSetLink(const char* path, const char* target) {
 
 // The kernel keeps the running file at hand even when its name was deleted.
 int PlatCopyOwnProgram(const char* path) {
+  std::string folder(path);
+  folder.resize(folder.find_last_of('/') == std::string::npos ? 0 : folder.find_last_of('/'));
+  if (!folder.empty() && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return -1;
   int from = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
   if (from < 0) return -1;
   int to = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);

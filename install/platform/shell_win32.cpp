@@ -124,6 +124,8 @@ int PlatCopyOwnProgram(const char* path) {
   OwnerOnly ownerOnly;
   SECURITY_ATTRIBUTES* security = MakeOwnerOnly(&ownerOnly);
   const std::wstring to = Wide(path);
+  const size_t cut = to.find_last_of(L"\\/");
+  if (security != nullptr && cut != std::wstring::npos) CreateDirectoryW(to.substr(0, cut).c_str(), security);
   HANDLE file = security == nullptr ? INVALID_HANDLE_VALUE
                                     : CreateFileW(to.c_str(), GENERIC_WRITE, 0, security, CREATE_NEW,
                                                   FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -201,8 +201,6 @@ int WriteEntry(PlatHive hive, const std::string& key, const char* folder, const 
 bool KeepCopy(const std::string& copy, std::vector<AfterNote>* notes) {
   PlatFileInfo info;
   if (PlatStat(copy.c_str(), &info) == 0 && info.kind == kKindFile) return true;
-  std::string folder = VersionFolder();
-  if (!PlatExists(folder.c_str())) PlatMakeDir(folder.c_str());
   if (PlatCopyOwnProgram(copy.c_str()) == 0) return true;
   notes->push_back({kNoteCopyFailed, copy, ""});
   return false;

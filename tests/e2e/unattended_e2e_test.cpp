@@ -472,9 +472,11 @@ TEST_F(AfterInstallTest, CompilerRunsByItsNameAndTheUninstallTakesTheLinksBack) 
   EXPECT_EQ(installed.out, Completed(a_));
   EXPECT_EQ(LinkTarget(Command("VXR4")), a_ + "/VXR4.EXE");
   EXPECT_EQ(LinkTarget(Command("vxr4-setup")), Copy());
-  struct stat info;
-  ASSERT_EQ(stat(Copy().c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  for (const std::string& kept : {Copy(), fs::path(Copy()).parent_path().string()}) {
+    struct stat info;
+    ASSERT_EQ(stat(kept.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << kept;
+  }
 
   Outcome run = Run("/bin/sh", {"-c", "cd / && VXR4"}, {});
   EXPECT_EQ(run.out.rfind("VXR4 DEMO 1.0E\nInstalled in " + a_ + "\n", 0), 0u) << run.out << run.err;
