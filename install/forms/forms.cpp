@@ -120,6 +120,11 @@ void TLabel::SetWrapWidth(int width) {
   Changed();
 }
 
+void TLabel::SetSelectable(bool selectable) {
+  selectable_ = selectable;
+  Changed();
+}
+
 void TLabel::TextOrFontChanged() { FitText(); }
 
 void TLabel::FitText() {
@@ -268,7 +273,9 @@ void TForm::Create() {
   if (created_) return;
   created_ = true;
   if (OnCreate) OnCreate();
-  if (!closed_) backend::FormCreated(*this);
+  if (closed_) return;
+  backend::FormCreated(*this);
+  windowUp_ = true;
 }
 
 void TForm::Repaint() { backend::RepaintNow(*this); }
@@ -293,7 +300,10 @@ void TForm::RunInBackground(std::function<void()> work, std::function<void()> do
   });
 }
 
-void TForm::NoteChange() { lastChange_ = backend::NowMs(); }
+// What the window showed before it appeared was never under the pointer.
+void TForm::NoteChange() {
+  if (windowUp_) lastChange_ = backend::NowMs();
+}
 
 bool TForm::JustChanged() const {
   return lastChange_ != kNever && backend::NowMs() - lastChange_ < backend::DoubleClickMs();

@@ -134,6 +134,9 @@ class TLabel : public TControl {
   bool AutoSize() const { return autoSize_; }
   void SetWrapWidth(int width);  // 0: lines are never broken
   int WrapWidth() const { return wrapWidth_; }
+  // Whether the user may select the text and copy it, where the backend can.
+  void SetSelectable(bool selectable);
+  bool Selectable() const { return selectable_; }
   const std::string& ShownText() const override { return shown_; }
 
  private:
@@ -141,6 +144,7 @@ class TLabel : public TControl {
   void FitText();
   bool autoSize_ = true;
   int wrapWidth_ = 0;
+  bool selectable_ = false;
   std::string shown_;
 };
 
@@ -247,7 +251,8 @@ class TForm {
   void RunInBackground(std::function<void()> work, std::function<void()> done);
   bool Busy() const { return busy_; }
 
-  // The program changed what the form shows: the double-click guard's mark.
+  // The program changed what the form shows: the double-click guard's mark,
+  // from the window's creation on.
   void NoteChange();
   // Whether a pointer click now comes within the double-click time of it.
   bool JustChanged() const;
@@ -266,6 +271,7 @@ class TForm {
   int left_ = 0, top_ = 0, width_, height_;
   bool created_ = false;
   bool closed_ = false;
+  bool windowUp_ = false;
   std::atomic<bool> busy_{false};
   std::atomic<bool> closeWaiting_{false};  // a close asked while busy
   long long lastChange_ = kNever;

@@ -237,6 +237,7 @@ TEST_P(DoubleClickGuard, PointerClickSoonAfterAChangeIsNotTaken) {
     label.SetText("Select 'Finish' to perform the installation");
   };
   button.SetText("Next");
+  form.Create();
   forms::headless::SetClock(20000);  // long after the window opened
   button.PointerClick();
   forms::headless::SetClock(20000 + c.after);
@@ -254,8 +255,9 @@ INSTANTIATE_TEST_SUITE_P(Presses, DoubleClickGuard,
                                          PressCase{"keyboard_at_once", false, 0, true}),
                          [](const testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
 
-// Typing is the user's own change: a click right after it is taken. A page
-// set by a timer (the end of an install) guards as one set by a press.
+// What was set before the window appeared, and the user's own typing, are
+// no change under the pointer. A page set by a timer (the end of an install)
+// guards as one set by a press.
 TEST(DoubleClickGuard, CountsOnlyWhatTheProgramChanged) {
   forms::headless::SetDoubleClickTime(500);
   forms::headless::SetClock(10000);
@@ -265,17 +267,21 @@ TEST(DoubleClickGuard, CountsOnlyWhatTheProgramChanged) {
   forms::TTimer timer(form);
   int clicks = 0;
   button.OnClick = [&] { ++clicks; };
+  button.SetText("Next");  // before the window is up
+  form.Create();
+  button.PointerClick();
+  EXPECT_EQ(clicks, 1);
   forms::headless::SetClock(20000);
   edit.UserType("/opt/VXR4");
   button.PointerClick();
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(clicks, 2);
   timer.OnTimer = [&] { button.SetText("OK"); };
   timer.SetEnabled(true);
   forms::headless::SetClock(21000);
   timer.Tick();
   forms::headless::SetClock(21100);
   button.PointerClick();
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(clicks, 2);
   forms::headless::SetClock(0);
 }
 
