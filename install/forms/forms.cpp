@@ -120,11 +120,6 @@ void TLabel::SetWrapWidth(int width) {
   Changed();
 }
 
-void TLabel::SetSelectable(bool selectable) {
-  selectable_ = selectable;
-  Changed();
-}
-
 void TLabel::TextOrFontChanged() { FitText(); }
 
 void TLabel::FitText() {

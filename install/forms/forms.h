@@ -134,9 +134,6 @@ class TLabel : public TControl {
   bool AutoSize() const { return autoSize_; }
   void SetWrapWidth(int width);  // 0: lines are never broken
   int WrapWidth() const { return wrapWidth_; }
-  // Whether the user may select the text and copy it, where the backend can.
-  void SetSelectable(bool selectable);
-  bool Selectable() const { return selectable_; }
   const std::string& ShownText() const override { return shown_; }
 
  private:
@@ -144,7 +141,6 @@ class TLabel : public TControl {
   void FitText();
   bool autoSize_ = true;
   int wrapWidth_ = 0;
-  bool selectable_ = false;
   std::string shown_;
 };
 

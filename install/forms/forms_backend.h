@@ -63,9 +63,7 @@ void RunWork(TForm& form, std::function<void()> work, std::function<void()> done
 //   TOpenDialog::AcceptName  a name accepted in the open-file dialog
 
 // A backend shows a control's ShownText(), not its Text(): a wrapping
-// label's lines are broken by the core. A TLabel::Selectable() label lets the
-// user select and copy its text where the toolkit's labels can (not yet in
-// fltk and win32).
+// label's lines are broken by the core.
 
 // ---- 3. Shared by the backends ----
 //   kStandardFrame (forms.h)   the frame of a sizable window at 96 dpi

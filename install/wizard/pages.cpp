@@ -161,7 +161,6 @@ void TForm1::ShowInstallResult(int result) {
   if (result == 0) {
     std::string note = SaveNote();
     Label1.SetText(note.empty() ? CompletionText() : CompletionText() + "\n" + note);
-    Label1.SetSelectable(true);  // the folder, to be copied
     Edit1.SetVisible(false);
     Button3.SetVisible(true);
     Button3.SetText("OK");
