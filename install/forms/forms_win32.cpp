@@ -67,6 +67,7 @@ DWORD WINAPI RunWorkBody(LPVOID) {
 }
 
 void WorkEnded() {
+  if (!work.thread) return;  // already waited for, as the session ended
   WaitForSingleObject(work.thread, INFINITE);
   CloseHandle(work.thread);
   work.thread = nullptr;
@@ -549,6 +550,9 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_QUERYENDSESSION:  // nothing here keeps a session from ending
       return TRUE;
     case WM_ENDSESSION:  // the session ends: closed as by the close button
+      // The process may end once this returns: a work still running is waited
+      // for here, so that what it wrote is recorded.
+      if (wParam) WorkEnded();
       if (wParam && !form->Closed()) form->Close();
       return 0;
   }
