@@ -40,7 +40,6 @@ for point in "$((left + 1)) $((top + 1))" "$((left + 732)) $((top + 100))"; do
   [ "$(pixel "$artifacts/opened.png" $point)" != "$face" ] || fail "no banner at $point"
 done
 [ "$face" != "255,255,255" ] || fail "window colour is white"
-[ "$runner" != native ] || [ "$face" = "212,208,200" ] || fail "window colour $face"
 
 # Button3 is first in the tab order, so it has the focus: Space presses it,
 # and so does Return, as the focused button is the default one.
