@@ -93,8 +93,12 @@ constexpr char kFace[] = "Liberation Sans";
 
 std::string CssFont(const TFont& font) {
   return std::string("font-family: \"") + kFace + "\"; font-size: " + std::to_string(Px(font.height)) +
-         "px; font-weight: " + (font.bold ? "bold" : "normal") + "; font-style: normal; color: " +
-         CssColor(font.color) + ";";
+         "px; font-weight: " + (font.bold ? "bold" : "normal") + "; font-style: normal;";
+}
+
+// The text's colour; a disabled control keeps the theme's greyed one.
+std::string CssTextColor(const char* node, const TFont& font) {
+  return std::string(node) + ":not(:disabled) { color: " + CssColor(font.color) + "; }";
 }
 
 PangoFontDescription* PangoFont(const TFont& font) {
@@ -107,15 +111,20 @@ PangoFontDescription* PangoFont(const TFont& font) {
 
 std::string StyleOf(TControl& control) {
   std::string font = CssFont(control.Font());
+  // The focus mark grows with the screen's density, to stay visible.
+  std::string outline = " outline-width: " + std::to_string(std::max(1, Px(1))) + "px; outline-offset: -" +
+                        std::to_string(Px(4)) + "px;";
   if (dynamic_cast<TEdit*>(&control)) {
     // The theme's entry is taller than the form's field; the text keeps a
     // small margin at the left, as in a native field.
     return "entry { " + font + " min-height: 0; padding: 0 " + std::to_string(Px(3)) +
-           "px; background-image: none; background-color: " + CssColor(control.Color()) + "; }";
+           "px; background-image: none; background-color: " + CssColor(control.Color()) + "; } " +
+           CssTextColor("entry", control.Font());
   }
   if (dynamic_cast<TButton*>(&control))
-    return "button { " + font + " min-height: 0; min-width: 0; padding: 0 " + std::to_string(Px(2)) + "px; }";
-  return "label { " + font + " padding: 0; }";
+    return "button { " + font + " min-height: 0; min-width: 0; padding: 0 " + std::to_string(Px(2)) + "px;" +
+           outline + " } " + CssTextColor("button", control.Font());
+  return "label { " + font + " padding: 0; } " + CssTextColor("label", control.Font());
 }
 
 // ---- The program's icon (drawn by the build, cmake/resources.cmake) ----
@@ -315,7 +324,8 @@ gboolean AnnouncePage(gpointer data) {
 
 void PageChanged(TForm& form) {
   FormNative& native = *NativeOf(form);
-  if (native.pageIdle == 0) native.pageIdle = g_idle_add(AnnouncePage, &form);
+  // Once the handler has set the whole page, before the next key is read.
+  if (native.pageIdle == 0) native.pageIdle = g_idle_add_full(G_PRIORITY_HIGH, AnnouncePage, &form, nullptr);
 }
 
 // The title-bar close button; the window goes when the form says so.
