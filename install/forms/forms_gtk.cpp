@@ -402,15 +402,27 @@ bool StartToolkit() {
   g_set_prgname(kProgramClass);
   gdk_set_program_class(kProgramClass);
   gdk_set_allowed_backends("x11,*");
-  if (!gtk_init_check(nullptr, nullptr)) {
+  // GTK draws at a whole multiple itself, crisp, pictures and theme alike;
+  // where the desktop has not chosen one, the screen's density does. Only
+  // what is left over is scaled here.
+  Display* display = XOpenDisplay(nullptr);
+  bool scaleChosen = false;
+  if (display && !std::getenv("GDK_SCALE")) {
+    int whole = static_cast<int>(std::floor(screen_scale::ScreenScale(display)));
+    scaleChosen = whole >= 2 && setenv("GDK_SCALE", std::to_string(whole).c_str(), 1) == 0;
+  }
+  bool started = gtk_init_check(nullptr, nullptr);
+  if (scaleChosen) unsetenv("GDK_SCALE");  // not for the programs this one starts
+  if (display) XCloseDisplay(display);  // after GTK's own connection is up, so the server stays
+  if (!started) {
     gDisplayFailed = true;
     return false;
   }
   gStarted = true;
-  GdkDisplay* display = gdk_display_get_default();
+  GdkDisplay* gdkDisplay = gdk_display_get_default();
   GdkMonitor* monitor = PrimaryMonitor();
   gWindowScale = monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
-  double scale = GDK_IS_X11_DISPLAY(display) ? screen_scale::ScreenScale(gdk_x11_display_get_xdisplay(display))
+  double scale = GDK_IS_X11_DISPLAY(gdkDisplay) ? screen_scale::ScreenScale(gdk_x11_display_get_xdisplay(gdkDisplay))
                                              : screen_scale::PositiveNumber(std::getenv("FLTK_SCALING_FACTOR"));
   gScale = std::max(scale, static_cast<double>(gWindowScale));
   // GTK's own dialogs (the folder chooser) and the theme's text follow the
@@ -460,20 +472,38 @@ struct NameKeeper {
   }
 };
 
-// The chooser sizes itself for a large screen once it is shown; it is made
-// as large as the form's window instead, never larger than the screen, and
-// centred on its window.
+// The chooser takes the size it had last time (the desktop keeps it) as it
+// is realized; it is made as large as the form's window instead, never
+// larger than the screen, and centred on its window once shown.
 constexpr int kChooserWidth = 733, kChooserHeight = 480;
 
-void FitChooser(GtkWidget* widget, gpointer) {
-  GtkWindow* box = GTK_WINDOW(widget);
+GdkRectangle ChooserArea() {
   GdkMonitor* monitor = PrimaryMonitor();
   GdkRectangle area = {0, 0, Px(kChooserWidth), Px(kChooserHeight)};
   if (monitor) gdk_monitor_get_workarea(monitor, &area);
-  int width = std::min(Px(kChooserWidth), area.width), height = std::min(Px(kChooserHeight), area.height);
+  return area;
+}
+
+void ChooserSize(int* width, int* height) {
+  GdkRectangle area = ChooserArea();
+  *width = std::min(Px(kChooserWidth), area.width);
+  *height = std::min(Px(kChooserHeight), area.height);
+}
+
+void SizeChooser(GtkWidget* widget, gpointer) {
+  int width = 0, height = 0;
+  ChooserSize(&width, &height);
+  gtk_window_set_default_size(GTK_WINDOW(widget), width, height);
+}
+
+void PlaceChooser(GtkWidget* widget, gpointer) {
+  GtkWindow* box = GTK_WINDOW(widget);
+  int width = 0, height = 0;
+  ChooserSize(&width, &height);
   gtk_window_resize(box, width, height);
   GtkWindow* parent = gtk_window_get_transient_for(box);
   if (!parent) return;
+  GdkRectangle area = ChooserArea();
   int x = 0, y = 0, parentWidth = 0, parentHeight = 0;
   gtk_window_get_position(parent, &x, &y);
   gtk_window_get_size(parent, &parentWidth, &parentHeight);
@@ -631,7 +661,8 @@ bool RunOpenDialog(TOpenDialog& dialog, TForm& owner) {
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(box);
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER_ON_PARENT);
-  g_signal_connect_after(box, "map", G_CALLBACK(FitChooser), nullptr);
+  g_signal_connect_after(box, "realize", G_CALLBACK(SizeChooser), nullptr);
+  g_signal_connect_after(box, "map", G_CALLBACK(PlaceChooser), nullptr);
   gtk_file_chooser_set_local_only(chooser, TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, FALSE);
   gtk_file_chooser_set_create_folders(chooser, TRUE);

@@ -93,7 +93,7 @@ for case in 96:1 144:1.5 192:2; do
   click "$win" "$(px 560 "$scale")" "$(px 260 "$scale")"  # Browse
   dialog=$(wait_window "Enter Folder Name")
   read -r dx dy dw dh <<<"$(geometry "$dialog")"
-  [ "$dw $dh" = "$(px 490 "$scale") $(px 380 "$scale")" ] || fail "$dpi dpi: chooser ${dw}x$dh"
+  [ "$dw $dh" = "$(px 733 "$scale") $(px 480 "$scale")" ] || fail "$dpi dpi: chooser ${dw}x$dh"
   sleep 0.5
   screenshot "$shot"
   convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage "$artifacts/dpi${dpi}_folder.png"
