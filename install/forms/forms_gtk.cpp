@@ -183,8 +183,10 @@ GtkWidget* MakeImage(TImage&) {
   GtkWidget* image = gtk_image_new();
   gtk_widget_set_halign(image, GTK_ALIGN_START);
   gtk_widget_set_valign(image, GTK_ALIGN_START);
-  // Decorative: named by the product, no more.
-  atk_object_set_name(gtk_widget_get_accessible(image), kBannerName);
+  // Decorative: a picture named by the product, no more.
+  AtkObject* accessible = gtk_widget_get_accessible(image);
+  atk_object_set_role(accessible, ATK_ROLE_IMAGE);
+  atk_object_set_name(accessible, kBannerName);
   return image;
 }
 
@@ -628,7 +630,7 @@ void RunLoop(TForm& form) {
   CloseOnTerminationSignals(form);
   MirrorForm(form);
   gtk_widget_show(native->window);
-  FocusFirst(form);
+  AnnouncePage(&form);  // the first page
   while (!form.Closed()) g_main_context_iteration(nullptr, TRUE);
 }
 
