@@ -1,5 +1,6 @@
 // Desktop backend: one GTK 3 window per form, one real widget per control,
-// placed where the form puts it. GTK hands every widget to the screen reader
+// placed where the form puts it; a module the program loads for its first
+// window (forms_module.h). GTK hands every widget to the screen reader
 // (AT-SPI) with its role and name. The properties live in forms.cpp; here
 // they are only mirrored, and the user's actions come back through Click,
 // UserType and Close.
@@ -19,6 +20,7 @@
 
 #include "forms/forms.h"
 #include "forms/forms_backend.h"
+#include "forms/forms_module.h"
 #include "forms/jpeg_picture.h"
 #include "forms/screen_scale_x11.h"
 
@@ -734,3 +736,13 @@ void ShowException(const char* message) {
 
 }  // namespace backend
 }  // namespace forms
+
+// This backend is loaded as a module (forms_module.h).
+extern "C" __attribute__((visibility("default"))) const forms::FormsModuleCalls* vxr4_forms_module_calls() {
+  using namespace forms::backend;
+  static const forms::FormsModuleCalls calls = {
+      Initialize, FormCreated, ControlChanged, FormChanged,   TimerChanged,     RepaintNow,    RunLoop,
+      FormClosed, RunOpenDialog, ScreenSize,   WindowFrame,   MeasureText,      DisplayAvailable, ShowException,
+  };
+  return &calls;
+}
