@@ -415,7 +415,11 @@ bool StartToolkit() {
     int whole = static_cast<int>(std::floor(screen_scale::ScreenScale(display)));
     scaleChosen = whole >= 2 && setenv("GDK_SCALE", std::to_string(whole).c_str(), 1) == 0;
   }
+  // Nothing here draws with OpenGL; probing for it would load the whole
+  // software renderer (50 MB) on a machine without a GPU driver.
+  bool glChosen = !std::getenv("GDK_GL") && setenv("GDK_GL", "disable", 1) == 0;
   bool started = gtk_init_check(nullptr, nullptr);
+  if (glChosen) unsetenv("GDK_GL");
   if (scaleChosen) unsetenv("GDK_SCALE");  // not for the programs this one starts
   if (display) XCloseDisplay(display);  // after GTK's own connection is up, so the server stays
   if (!started) {
