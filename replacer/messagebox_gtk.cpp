@@ -48,7 +48,6 @@ int Px(int size) { return static_cast<int>(std::lround(size * gScale)); }
 bool StartToolkit() {
   if (gStarted) return true;
   g_set_prgname(kProgramClass);
-  gdk_set_program_class(kProgramClass);
   gdk_set_allowed_backends("x11,*");
   // GTK draws at a whole multiple itself, icons and theme alike; where the
   // desktop has not chosen one, the screen's density does.
@@ -63,6 +62,8 @@ bool StartToolkit() {
   bool glChosen = !std::getenv("GDK_GL") && setenv("GDK_GL", "disable", 1) == 0;
   bool started = gtk_init_check(nullptr, nullptr);
   if (glChosen) unsetenv("GDK_GL");
+  // Set once GTK is up: GTK's own start-up would drop it without freeing it.
+  if (started) gdk_set_program_class(kProgramClass);
   if (scaleChosen) unsetenv("GDK_SCALE");  // not for the program started after the copy
   if (xDisplay) XCloseDisplay(xDisplay);  // after GTK's own connection is up, so the server stays
   if (!started) return false;

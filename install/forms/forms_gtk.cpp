@@ -404,7 +404,6 @@ GdkMonitor* PrimaryMonitor() {
 bool StartToolkit() {
   if (gStarted || gDisplayFailed) return gStarted;
   g_set_prgname(kProgramClass);
-  gdk_set_program_class(kProgramClass);
   gdk_set_allowed_backends("x11,*");
   // GTK draws at a whole multiple itself, crisp, pictures and theme alike;
   // where the desktop has not chosen one, the screen's density does. Only
@@ -420,6 +419,8 @@ bool StartToolkit() {
   bool glChosen = !std::getenv("GDK_GL") && setenv("GDK_GL", "disable", 1) == 0;
   bool started = gtk_init_check(nullptr, nullptr);
   if (glChosen) unsetenv("GDK_GL");
+  // Set once GTK is up: GTK's own start-up would drop it without freeing it.
+  if (started) gdk_set_program_class(kProgramClass);
   if (scaleChosen) unsetenv("GDK_SCALE");  // not for the programs this one starts
   if (display) XCloseDisplay(display);  // after GTK's own connection is up, so the server stays
   if (!started) {
