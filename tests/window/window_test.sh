@@ -5,7 +5,7 @@
 # dialog (accepted, refused by OnCanClose while it stays open, cancelled), the
 # repaint before a blocking handler, and the Exit button ending the program;
 # then, on a screen smaller than the window, the negative centred position and
-# the title-bar close.
+# the title-bar close; natively, the termination signals closing the window.
 #
 # Usage: window_test.sh native WINDOW_DEMO ARTIFACT_DIR WM_CLOSE
 #        window_test.sh wine WINDOW_DEMO_EXE ARTIFACT_DIR
@@ -138,4 +138,21 @@ wait_line "$out" "closed"
 status=0
 wait "$demo_pid" || status=$?
 [ "$status" = 0 ] || fail "exit code $status after the title-bar close"
+
+# Natively, SIGTERM, SIGHUP and SIGINT close the window as its close button
+# does: OnClose runs once and the program ends normally.
+if [ "$runner" = native ]; then
+  for signal in TERM HUP INT; do
+    out=$work/out_$signal.txt
+    bg_start "$out" "$demo" "$start"
+    demo_pid=${BG_PIDS[-1]}
+    wait_window "Forms Window Test" "$patience" >/dev/null
+    kill -s "$signal" "$demo_pid"
+    wait_line "$out" "closed"
+    status=0
+    wait "$demo_pid" || status=$?
+    [ "$status" = 0 ] || fail "exit code $status after SIG$signal"
+    [ "$(grep -c '^closed' "$out")" = 1 ] || fail "OnClose raised more than once after SIG$signal"
+  done
+fi
 echo "$runner window test passed; screenshots in $artifacts"
