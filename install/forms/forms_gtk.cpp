@@ -170,8 +170,6 @@ void DispatchEvent(GdkEvent* event, gpointer) {
 
 // ---- Building the window ----
 
-GtkWidget* MakeWidget(TControl& control);
-
 void OnClicked(GtkButton*, gpointer data) { static_cast<TButton*>(data)->Click(); }
 
 bool gMirroring = false;  // the program, not the user, is setting a text

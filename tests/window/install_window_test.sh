@@ -4,10 +4,10 @@
 # accepted (the name proposed inside the folder trimmed back to the folder
 # typed), "Next", "Finish" and "OK" install into that folder, and the window's
 # close saves the installation list. The installed VXR4.EXE prints its folder.
-# Natively the window also carries its icon, and the folder chooser opens
-# centred on the window at the nearest existing folder of the one proposed;
-# making a folder and opening one (OK on its name) keep the name VXR4, and a
-# path typed whole is taken whole.
+# Natively the window also carries its icon and class and cannot be resized,
+# and the folder chooser opens centred on the window at the nearest existing
+# folder of the one proposed; making a folder and opening one (OK on its
+# name) keep the name VXR4, and a path typed whole is taken whole.
 #
 # Usage: install_window_test.sh native|wine INSTALL ARTIFACT_DIR
 set -eu
@@ -38,6 +38,12 @@ win=$(wait_window "VXR4 Installation" "$patience")
 if [ "$runner" = native ]; then
   # The program's icon, for the taskbar: 48 x 48 pixels.
   xprop -id "$win" _NET_WM_ICON | grep -qF 'Icon (48 x 48)' || fail "no 48 x 48 icon"
+  # The desktop tells it apart by its class; its size is fixed.
+  xprop -id "$win" WM_CLASS | grep -qF '= "vxr4-install", "vxr4-install"' ||
+    fail "$(xprop -id "$win" WM_CLASS)"
+  hints=$(xprop -id "$win" WM_NORMAL_HINTS)
+  grep -qF 'minimum size: 733 by 407' <<<"$hints" && grep -qF 'maximum size: 733 by 407' <<<"$hints" ||
+    fail "resizable: $hints"
 fi
 sleep 0.5
 screenshot "$artifacts/main.png"
