@@ -10,12 +10,16 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "forms/forms.h"
@@ -170,7 +174,14 @@ void DispatchEvent(GdkEvent* event, gpointer) {
 
 // ---- Building the window ----
 
-void OnClicked(GtkButton*, gpointer data) { static_cast<TButton*>(data)->Click(); }
+// A press of the pointer, or one from the keyboard or a screen reader.
+void OnClicked(GtkButton*, gpointer data) {
+  auto* button = static_cast<TButton*>(data);
+  GdkEvent* event = gtk_get_current_event();
+  bool pointer = event && event->type == GDK_BUTTON_RELEASE;
+  if (event) gdk_event_free(event);
+  if (pointer) button->PointerClick(); else button->Click();
+}
 
 bool gMirroring = false;  // the program, not the user, is setting a text
 
@@ -251,12 +262,12 @@ void MirrorControl(TControl& control) {
     }
     gtk_editable_set_editable(GTK_EDITABLE(widget), !edit->ReadOnly());
   } else if (dynamic_cast<TButton*>(&control)) {
-    if (control.Text() != gtk_button_get_label(GTK_BUTTON(widget)))
-      gtk_button_set_label(GTK_BUTTON(widget), control.Text().c_str());
+    if (control.ShownText() != gtk_button_get_label(GTK_BUTTON(widget)))
+      gtk_button_set_label(GTK_BUTTON(widget), control.ShownText().c_str());
   } else if (auto* image = dynamic_cast<TImage*>(&control)) {
     ShowPicture(*image, widget);
-  } else if (control.Text() != gtk_label_get_text(GTK_LABEL(widget))) {
-    gtk_label_set_text(GTK_LABEL(widget), control.Text().c_str());
+  } else if (control.ShownText() != gtk_label_get_text(GTK_LABEL(widget))) {
+    gtk_label_set_text(GTK_LABEL(widget), control.ShownText().c_str());
   }
   gMirroring = false;
   if (!dynamic_cast<TImage*>(&control)) Restyle(widget, native.style, native.css, StyleOf(control));
@@ -441,6 +452,23 @@ bool StartToolkit() {
   return true;
 }
 
+// ---- Work off the window's thread (RunWork) ----
+
+constexpr int kDefaultDoubleClickMs = 400;
+
+struct Work {
+  std::thread thread;
+  std::function<void()> done;
+};
+Work gWork;
+
+gboolean WorkEnded(gpointer) {
+  gWork.thread.join();
+  std::function<void()> done = std::move(gWork.done);
+  done();
+  return G_SOURCE_REMOVE;
+}
+
 // ---- The open-file dialog: the desktop's chooser ----
 
 // The deepest existing folder on the way to `path`; empty when there is none.
@@ -570,7 +598,8 @@ void ControlChanged(TControl& control) {
   Native* native = NativeOf(control);
   FormNative* form = NativeOf(control.Owner());
   if (!native || !form) return;
-  bool pageText = dynamic_cast<TLabel*>(&control) && control.Text() != gtk_label_get_text(GTK_LABEL(native->widget));
+  bool pageText =
+      dynamic_cast<TLabel*>(&control) && control.ShownText() != gtk_label_get_text(GTK_LABEL(native->widget));
   bool hadFocus = gtk_widget_has_focus(native->widget);
   MirrorControl(control);
   SetFocusChain(control.Owner());
@@ -737,6 +766,33 @@ void ShowException(const char* message) {
   gtk_widget_destroy(box);
 }
 
+long long NowMs() { return g_get_monotonic_time() / 1000; }
+
+// The desktop's own setting, through GTK.
+int DoubleClickMs() {
+  if (!StartToolkit()) return kDefaultDoubleClickMs;
+  int ms = 0;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &ms, nullptr);
+  return ms > 0 ? ms : kDefaultDoubleClickMs;
+}
+
+// The work runs on a thread of its own; as it ends, the loop joins it and
+// runs what follows on the window's thread.
+void RunWork(TForm&, std::function<void()> work, std::function<void()> done) {
+  gWork.done = std::move(done);
+  auto run = [work] {
+    work();
+    g_idle_add(WorkEnded, nullptr);  // GLib's sources may be added from any thread
+  };
+  try {
+    gWork.thread = std::thread(run);
+  } catch (const std::system_error&) {  // no thread to be had: the work runs here
+    work();
+    std::function<void()> then = std::move(gWork.done);
+    then();
+  }
+}
+
 }  // namespace backend
 }  // namespace forms
 
@@ -744,8 +800,9 @@ void ShowException(const char* message) {
 extern "C" __attribute__((visibility("default"))) const forms::FormsModuleCalls* vxr4_forms_module_calls() {
   using namespace forms::backend;
   static const forms::FormsModuleCalls calls = {
-      Initialize, FormCreated, ControlChanged, FormChanged,   TimerChanged,     RepaintNow,    RunLoop,
-      FormClosed, RunOpenDialog, ScreenSize,   WindowFrame,   MeasureText,      DisplayAvailable, ShowException,
+      Initialize,  FormCreated, ControlChanged, FormChanged, TimerChanged,     RepaintNow,    RunLoop,
+      FormClosed,  RunOpenDialog, ScreenSize,   WindowFrame, MeasureText,      DisplayAvailable, ShowException,
+      NowMs,       DoubleClickMs, RunWork,
   };
   return &calls;
 }

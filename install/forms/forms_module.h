@@ -10,6 +10,7 @@
 // and hands its calls over in one table, by the name kFormsModuleEntry.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "forms/forms.h"
@@ -31,6 +32,9 @@ struct FormsModuleCalls {
   void (*MeasureText)(const TFont& font, const std::string& text, int* width, int* height);
   bool (*DisplayAvailable)();
   void (*ShowException)(const char* message);
+  long long (*NowMs)();
+  int (*DoubleClickMs)();
+  void (*RunWork)(TForm& form, std::function<void()> work, std::function<void()> done);
 };
 
 // extern "C" const FormsModuleCalls* <kFormsModuleEntry>();

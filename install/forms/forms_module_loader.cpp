@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "forms/forms_backend.h"
 #include "forms/forms_module.h"
@@ -105,6 +106,12 @@ void ShowException(const char* message) {
   } else {
     std::fprintf(stderr, "%s\n", message);
   }
+}
+
+long long NowMs() { return Calls().NowMs(); }
+int DoubleClickMs() { return Calls().DoubleClickMs(); }
+void RunWork(TForm& form, std::function<void()> work, std::function<void()> done) {
+  Calls().RunWork(form, std::move(work), std::move(done));
 }
 
 }  // namespace backend
