@@ -3,7 +3,7 @@
 // A Win32 build takes them from the system. Elsewhere this header declares
 // them with the same names, types and constants, and a stand-in implements
 // them: win32_posix.cpp (command line, characters, files, pause, shell) and
-// messagebox_fltk.cpp (the message box, drawn with FLTK).
+// messagebox_gtk.cpp (the message box, GTK's).
 #pragma once
 
 #ifdef _WIN32

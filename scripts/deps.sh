@@ -11,9 +11,10 @@ case "$target" in
   linux)
     packages=(
       cmake g++ make clang libclang-rt-14-dev libgtest-dev
-      libfltk1.3-dev libxcursor-dev libxinerama-dev libxft-dev libxfixes-dev libxrender-dev libfontconfig-dev
+      libgtk-3-dev
       libjpeg62-turbo-dev libminizip-dev zlib1g-dev musl-tools dpkg-dev
       xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick xclip
+      at-spi2-core python3-pyatspi dbus-x11
       zip p7zip-full python3
       fonts-liberation2
     ) ;;

@@ -14,8 +14,8 @@
 // only mirrors them on a screen and feeds the user's actions back through the
 // same entry points (TButton::Click, TEdit::UserType, TForm::Close, ...).
 // What a backend supplies is in forms_backend.h. Backends: forms_headless.cpp
-// (properties only), forms_fltk.cpp (a real window on X11), forms_win32.cpp (a
-// real window on Windows); one is linked into each program.
+// (properties only), forms_gtk.cpp (a real GTK 3 window on Linux),
+// forms_win32.cpp (a real window on Windows); one is linked into each program.
 #pragma once
 
 #include <atomic>

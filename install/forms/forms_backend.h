@@ -1,7 +1,7 @@
 // The forms layer's contract: everything a backend supplies, how it reports
 // the user's actions back, and what the backends share. A new backend is one
 // file, forms_<name>.cpp, defining section 1 in this order (today: headless,
-// fltk, win32), and one line of install/forms/CMakeLists.txt.
+// gtk, win32), and one line of install/forms/CMakeLists.txt.
 //
 // Only forms.cpp and the backends include this. forms.cpp keeps every
 // property and calls the backend after each change; a backend only mirrors

@@ -1,7 +1,7 @@
-// How much larger than at 96 dpi the window is drawn on this X screen. FLTK
-// 1.3 scales nothing itself. The screen's density is what the desktop tells its
-// programs, Xft.dpi among the X resources; FLTK_SCALING_FACTOR overrides it, as
-// later FLTK versions read it. Quarter steps keep lines sharp.
+// How much larger than at 96 dpi the window is drawn on this X screen. The
+// screen's density is what the desktop tells its programs, Xft.dpi among the
+// X resources; FLTK_SCALING_FACTOR, which the window's earlier toolkit read,
+// still overrides it. Quarter steps keep lines sharp.
 #pragma once
 
 #include <X11/Xlib.h>

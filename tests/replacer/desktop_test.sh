@@ -61,6 +61,9 @@ replacer_pid=$!
 pids+=($replacer_pid)
 
 retry_box=$(wait_box none) || fail "no retry box titled '$caption'"
+# The desktop tells the replacer's boxes apart by their class.
+xprop -id "$retry_box" WM_CLASS | grep -qF '= "vxr4-replacer", "vxr4-replacer"' ||
+  fail "$(xprop -id "$retry_box" WM_CLASS)"
 cmp -s "$target" /bin/sleep || fail "busy target was changed"
 [ -e "$source" ] || fail "source deleted before the copy"
 

@@ -1,9 +1,9 @@
 #!/bin/bash
 # The `install` window and the replacer's box at the screen densities desktops
 # announce through Xft.dpi (set with xrdb): at 96, 144 and 192 dpi the window's
-# client area is 1, 1.5 and 2 times the designed one, and so are the folder
-# chooser and the box; no caption reaches its button's edge and the text field's
-# text ends before its right edge. FLTK_SCALING_FACTOR overrides Xft.dpi, and
+# client area is 1, 1.5 and 2 times the designed one, the folder chooser
+# 733 x 480 units, the replacer's box scaled with them; no caption reaches its
+# button's edge and the text field's text ends before its right edge. FLTK_SCALING_FACTOR overrides Xft.dpi, and
 # the scale is rounded to a quarter. Screenshots of each density are left.
 #
 # Usage: dpi_test.sh INSTALL REPLACER ARTIFACT_DIR
@@ -92,8 +92,13 @@ for case in 96:1 144:1.5 192:2; do
   sleep 0.5
   click "$win" "$(px 560 "$scale")" "$(px 260 "$scale")"  # Browse
   dialog=$(wait_window "Enter Folder Name")
-  read -r dx dy dw dh <<<"$(geometry "$dialog")"
-  [ "$dw $dh" = "$(px 490 "$scale") $(px 380 "$scale")" ] || fail "$dpi dpi: chooser ${dw}x$dh"
+  # It opens at the size it had last time, then takes the window's.
+  for ((i = 0; i < 50; i++)); do
+    read -r dx dy dw dh <<<"$(geometry "$dialog")"
+    [ "$dw $dh" = "$(px 733 "$scale") $(px 480 "$scale")" ] && break
+    sleep 0.1
+  done
+  [ "$dw $dh" = "$(px 733 "$scale") $(px 480 "$scale")" ] || fail "$dpi dpi: chooser ${dw}x$dh"
   sleep 0.5
   screenshot "$shot"
   convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage "$artifacts/dpi${dpi}_folder.png"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The real `install` window under Xvfb, as a keyboard user and a reader meet it:
 # - an install with Return alone on every page, KP_Enter once, Tab passing
-#   over the read-only Edit1 to "Help";
+#   over the read-only Edit1 to "Help", each page's default button taking
+#   the focus;
 # - the read-only Edit1 takes a click: a double click selects its first word
 #   (so the text shows from its start, also after Inspect and Back), and
 #   ctrl+a ctrl+c copies all of it;
@@ -88,7 +89,9 @@ sleep 0.3
 screenshot "$work/help.png"
 [ "$(pixel "$work/help.png" $((left + 720)) $((top + 220)))" = "255,255,255" ] ||
   fail "Tab Return did not open help"
-xdotool key Return shift+Tab  # Exit Help, then back to Install
+# Each new page gives the focus to its default button: ">>" on help, so Tab
+# reaches "Exit Help"; back on the main page "Install" has it again.
+xdotool key Tab Return        # Exit Help
 xdotool key Return Return     # Install, Next (the default folder)
 xdotool key KP_Enter          # Finish
 wait_buttons "$artifacts/keyboard_done.png" none on  # only OK

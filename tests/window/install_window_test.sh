@@ -4,10 +4,10 @@
 # accepted (the name proposed inside the folder trimmed back to the folder
 # typed), "Next", "Finish" and "OK" install into that folder, and the window's
 # close saves the installation list. The installed VXR4.EXE prints its folder.
-# Natively the window also carries its icon, and the folder chooser opens
-# centred on the window at the nearest existing folder of the one proposed;
-# making a folder, opening one (double click, OK on its name) and clicking one
-# keep the name VXR4.
+# Natively the window also carries its icon and class and cannot be resized,
+# and the folder chooser opens centred on the window at the nearest existing
+# folder of the one proposed; making a folder and opening one (OK on its
+# name) keep the name VXR4, and a path typed whole is taken whole.
 #
 # Usage: install_window_test.sh native|wine INSTALL ARTIFACT_DIR
 set -eu
@@ -39,6 +39,12 @@ win=$(wait_window "VXR4 Installation" "$patience")
 if [ "$runner" = native ]; then
   # The program's icon, for the taskbar: 48 x 48 pixels.
   xprop -id "$win" _NET_WM_ICON | grep -qF 'Icon (48 x 48)' || fail "no 48 x 48 icon"
+  # The desktop tells it apart by its class; its size is fixed.
+  xprop -id "$win" WM_CLASS | grep -qF '= "vxr4-install", "vxr4-install"' ||
+    fail "$(xprop -id "$win" WM_CLASS)"
+  hints=$(xprop -id "$win" WM_NORMAL_HINTS)
+  grep -qF 'minimum size: 733 by 407' <<<"$hints" && grep -qF 'maximum size: 733 by 407' <<<"$hints" ||
+    fail "resizable: $hints"
 fi
 sleep 0.5
 screenshot "$artifacts/main.png"
@@ -57,42 +63,51 @@ if [ "$runner" = native ]; then
     selection clipboard
   }
 
-  # Places in the chooser: the new-folder button and the list's first two lines.
-  new_folder="466 22"
-  line1="40 56"
-  line2="40 74"
+  # The chooser answers a name once it has looked the name up.
+  chooser_closes() {
+    for ((i = 0; i < 100; i++)); do
+      [ -z "$(xdotool search --onlyvisible --name '^Enter Folder Name$' 2>/dev/null)" ] && return 0
+      sleep 0.1
+    done
+    fail "the chooser did not close: $1"
+  }
 
   # A folder still to be made: the chooser opens in the nearest one that
-  # exists, centred on the window. A folder made there is entered, with the name kept.
+  # exists, centred on the window, and proposes VXR4 there.
+  mkdir "$work/near"
   click "$win" $edit1
-  xdotool windowfocus --sync "$win" key ctrl+a type "$work/pick/new/deeper"
+  xdotool windowfocus --sync "$win" key ctrl+a type "$work/near/new/deeper"
   click "$win" $button5  # Browse
   dialog=$(wait_window "Enter Folder Name")
-  [ "$(geometry "$dialog")" = "262 180 490 380" ] || fail "dialog geometry $(geometry "$dialog")"
+  sleep 0.5
+  read -r dx dy dw dh <<<"$(geometry "$dialog")"
+  [ $((2 * dx + dw - (2 * left + 733))) -le 2 ] && [ $((2 * dx + dw - (2 * left + 733))) -ge -2 ] &&
+    [ $((2 * dy + dh - (2 * top + 407))) -le 2 ] && [ $((2 * dy + dh - (2 * top + 407))) -ge -2 ] ||
+    fail "chooser at $dx,$dy ${dw}x$dh is not centred on the window"
   screenshot "$artifacts/chooser.png"
-  xdotool mousemove --window "$dialog" $new_folder click 1
+  xdotool windowfocus --sync "$dialog" key Return
+  chooser_closes "in the nearest folder"
+  text=$(edit1_text)
+  [ "$text" = "$work/near/VXR4" ] || fail "in the nearest folder: $text"
+
+  # A folder made in the chooser (its button at the top right) is entered,
+  # and VXR4 is proposed inside it.
+  click "$win" $button5  # Browse
+  dialog=$(wait_window "Enter Folder Name")
+  sleep 0.5
+  read -r dx dy dw dh <<<"$(geometry "$dialog")"
+  xdotool mousemove --window "$dialog" $((dw - 28)) 76 click 1
   sleep 0.5
   xdotool type made
+  sleep 0.5
   xdotool key Return
   sleep 0.5
-  [ -d "$work/pick/made" ] || fail "no new folder"
+  [ -d "$work/near/made" ] || fail "no new folder"
+  screenshot "$artifacts/chooser_made.png"
   xdotool windowfocus --sync "$dialog" key Return
-  sleep 0.5
-  [ "$(edit1_text)" = "$work/pick/made/VXR4" ] || fail "after a new folder: $(edit1_text)"
-
-  # Back up with a double click on ../ and pick the empty folder VXR4 with one
-  # click; the chooser proposes VXR4 inside it, and accepting gives back the
-  # folder itself.
-  click "$win" $button5  # Browse
-  dialog=$(wait_window "Enter Folder Name")
-  xdotool mousemove --window "$dialog" $line1 click --repeat 2 --delay 80 1
-  sleep 0.5
-  xdotool mousemove --window "$dialog" $line2 click 1
-  sleep 0.3
-  screenshot "$artifacts/dialog_clicked.png"
-  xdotool windowfocus --sync "$dialog" key Return
-  sleep 0.5
-  [ "$(edit1_text)" = "$work/pick/VXR4" ] || fail "after a click on VXR4: $(edit1_text)"
+  chooser_closes "after a new folder"
+  text=$(edit1_text)
+  [ "$text" = "$work/near/made/VXR4" ] || fail "after a new folder: $text"
 
   # OK on a folder's name opens that folder and proposes VXR4 in it; OK again
   # gives the folder itself.
@@ -101,9 +116,24 @@ if [ "$runner" = native ]; then
   click "$win" $button5  # Browse: pick/VXR4 is proposed
   dialog=$(wait_window "Enter Folder Name")
   sleep 0.3
-  xdotool windowfocus --sync "$dialog" key Return Return
-  sleep 0.5
-  [ "$(edit1_text)" = "$work/pick/VXR4" ] || fail "after OK on a folder: $(edit1_text)"
+  xdotool windowfocus --sync "$dialog" key Return
+  sleep 1.5
+  screenshot "$artifacts/chooser_entered.png"
+  xdotool key Return
+  chooser_closes "after OK on a folder"
+  text=$(edit1_text)
+  [ "$text" = "$work/pick/VXR4" ] || fail "after OK on a folder: $text"
+
+  # A whole path typed as the name is taken as it stands.
+  click "$win" $button5  # Browse
+  dialog=$(wait_window "Enter Folder Name")
+  sleep 0.3
+  xdotool windowfocus --sync "$dialog" key ctrl+a type "$work/near/typed"
+  sleep 0.5  # the chooser completes what is typed as it comes
+  xdotool key Return
+  chooser_closes "a typed path"
+  text=$(edit1_text)
+  [ "$text" = "$work/near/typed" ] || fail "a typed path: $text"
 fi
 
 # Type the folder; the dialog proposes VXR4 inside it, and accepting gives

@@ -5,7 +5,7 @@
 # dialog (accepted, refused by OnCanClose while it stays open, cancelled), the
 # repaint before a blocking handler, and the Exit button ending the program;
 # then, on a screen smaller than the window, the negative centred position and
-# the title-bar close.
+# the title-bar close; natively, the termination signals closing the window.
 #
 # Usage: window_test.sh native WINDOW_DEMO ARTIFACT_DIR WM_CLOSE
 #        window_test.sh wine WINDOW_DEMO_EXE ARTIFACT_DIR
@@ -40,7 +40,6 @@ for point in "$((left + 1)) $((top + 1))" "$((left + 732)) $((top + 100))"; do
   [ "$(pixel "$artifacts/opened.png" $point)" != "$face" ] || fail "no banner at $point"
 done
 [ "$face" != "255,255,255" ] || fail "window colour is white"
-[ "$runner" != native ] || [ "$face" = "212,208,200" ] || fail "window colour $face"
 
 # Button3 is first in the tab order, so it has the focus: Space presses it,
 # and so does Return, as the focused button is the default one.
@@ -139,4 +138,21 @@ wait_line "$out" "closed"
 status=0
 wait "$demo_pid" || status=$?
 [ "$status" = 0 ] || fail "exit code $status after the title-bar close"
+
+# Natively, SIGTERM, SIGHUP and SIGINT close the window as its close button
+# does: OnClose runs once and the program ends normally.
+if [ "$runner" = native ]; then
+  for signal in TERM HUP INT; do
+    out=$work/out_$signal.txt
+    bg_start "$out" "$demo" "$start"
+    demo_pid=${BG_PIDS[-1]}
+    wait_window "Forms Window Test" "$patience" >/dev/null
+    kill -s "$signal" "$demo_pid"
+    wait_line "$out" "closed"
+    status=0
+    wait "$demo_pid" || status=$?
+    [ "$status" = 0 ] || fail "exit code $status after SIG$signal"
+    [ "$(grep -c '^closed' "$out")" = 1 ] || fail "OnClose raised more than once after SIG$signal"
+  done
+fi
 echo "$runner window test passed; screenshots in $artifacts"
