@@ -23,7 +23,8 @@ fi
 work=$(mktemp -d) || fail "no scratch folder"
 trap 'xvfb_stop; rm -rf "$work"' EXIT
 mkdir -p "$work/temp" "$work/programs"
-export TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs" XDG_STATE_HOME="$work/state"
+export TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs" XDG_STATE_HOME="$work/state" \
+  XDG_BIN_HOME="$work/bin"
 
 xvfb_start 1024x768
 bg_start "$work/bus.txt" /usr/libexec/at-spi-bus-launcher --launch-immediately
