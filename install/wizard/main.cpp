@@ -10,6 +10,7 @@
 #include "unattended.h"
 
 int main(int argc, char** argv) {
+  argv = PlatArguments(&argc, argv);
   gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize, true};
   // Before the toolkit is touched, so that no display is needed.
   if (argc > 1) {

@@ -98,9 +98,11 @@ TEST(ReparsePoint, JunctionAsTargetFolderIsRefused) {
 // The wide calls with the "\\?\" prefix reach past MAX_PATH; the names here are ASCII.
 std::wstring LongForm(const std::string& path) { return L"\\\\?\\" + std::wstring(path.begin(), path.end()); }
 
-// A folder whose name is longer than MAX_PATH exists, but not for the 8-bit
-// calls the program makes: its record counts as missing.
-TEST(MaxPath, RecordOfAnOverlongFolderIsMissing) {
+// A folder whose name is longer than MAX_PATH: the program's W calls reach it
+// where the system takes such names (Wine does; Windows with long paths
+// enabled), and then its record is there, its folder cut to the target
+// folder's 249 bytes as on Linux; elsewhere the record counts as missing.
+TEST(MaxPath, RecordOfAnOverlongFolderIsWhatTheSystemSees) {
   ScratchFolder temp;
   std::string folder = temp.path();
   while (folder.size() <= MAX_PATH) {
@@ -109,8 +111,14 @@ TEST(MaxPath, RecordOfAnOverlongFolderIsMissing) {
   }
   WriteFile(temp / "_VXR4FLI.TMP", StoredList(RecordLine(folder)));
   ASSERT_TRUE(StartWith(temp.path()));
-  EXPECT_EQ(gWorkspace.recordCount, 0u);
-  EXPECT_EQ(std::string(gWorkspace.targetFolder), temp / "pf\\tarn\\VXR4");
+  std::wstring plain(folder.begin(), folder.end());
+  if (GetFileAttributesW(plain.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    EXPECT_EQ(gWorkspace.recordCount, 0u);
+    EXPECT_EQ(std::string(gWorkspace.targetFolder), temp / "pf\\tarn\\VXR4");
+  } else {
+    EXPECT_EQ(gWorkspace.recordCount, 1u);
+    EXPECT_EQ(std::string(gWorkspace.targetFolder), folder.substr(0, kTargetFolderSize - 1));
+  }
   for (size_t cut; (cut = folder.rfind('\\')) > temp.path().size(); folder.resize(cut)) {
     RemoveDirectoryW(LongForm(folder).c_str());
   }
