@@ -131,7 +131,7 @@ int32_t ExtractOpenArchive(PlatFile* archive, uint32_t index) {
 void ExtractArchive(const char* name, uint32_t index) {
   Workspace& w = gWorkspace;
   if (w.extractionErrorCount >= kExtractFailed) return;
-  char archivePath[kPathSize];
+  char archivePath[kTempPathSize];
   PlatFile* archive = nullptr;
   if (JoinPath(archivePath, sizeof archivePath, name, w.tmpFolder) != nullptr) {
     archive = PlatOpenRead(archivePath, kPlatNoFollow | kPlatOwnFile);

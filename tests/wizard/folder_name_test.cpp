@@ -99,8 +99,16 @@ TEST_P(AcceptFolderNameTest, JudgesTheTypedName) {
   }
 }
 
-const std::string k249(249, 'x');
+const std::string kAtLimit(kMaxInstallFolder, 'x');
+const std::string kOneOver(kMaxInstallFolder + 1, 'x');
 const std::string k250(250, 'x');
+// Two-byte characters up to the limit, and a three-byte one past it.
+const std::string kGreekAtLimit = std::string(kMaxInstallFolder % 2, 'x') + [] {
+  std::string text;
+  for (size_t i = 0; i < kMaxInstallFolder / 2; ++i) text += "\u0394";
+  return text;
+}();
+const std::string kCjkOver = std::string(kMaxInstallFolder - 2, 'x') + "\u8868";
 
 INSTANTIATE_TEST_SUITE_P(
     Names, AcceptFolderNameTest,
@@ -124,23 +132,35 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"/x/b\"c", false, "/x/b\"c"},
                       TypedCase{"/x/\x1f", false, "/x/\x1f"},
                       TypedCase{"/x/caf\xc3\xa9 \x7f", true, "/x/caf\xc3\xa9 \x7f"},
-                      TypedCase{k249, true, k249},
-                      // Too long for the target folder: refused, the folder kept.
+                      // The longest folder an install takes, and one byte more:
+                      // refused, the folder kept.
+                      TypedCase{kAtLimit, true, kAtLimit},
+                      TypedCase{kAtLimit + "\\", true, kAtLimit},
+                      TypedCase{kGreekAtLimit, true, kGreekAtLimit},
+                      TypedCase{kOneOver, false, kDefaultFolder},
+                      TypedCase{kCjkOver, false, kDefaultFolder},
                       TypedCase{k250, false, kDefaultFolder},
                       TypedCase{k250 + "\\", false, kDefaultFolder}));
 
-TEST_F(FolderPageTest, BackKeepsTheTypedTextAndCutsAnOverlongOneTo249) {
+TEST_F(FolderPageTest, BackKeepsTheTypedTextWhole) {
   form_.Edit1.UserType("C:\\Tools\\\\");
   form_.Button2.Click();  // "Back"
   EXPECT_EQ(gWorkspace.wizardState, wzMain);
   EXPECT_STREQ(gWorkspace.targetFolder, "C:\\Tools\\\\");
 
+  // 590 bytes of three-byte characters: never cut, even by a page turn; "Next"
+  // refuses them.
+  std::string typed = "/x/";
+  while (typed.size() < 590) typed += "\u8868";
   form_.Button3.Click();
-  form_.Edit1.UserType(std::string(300, 'y'));
+  form_.Edit1.UserType(typed);
   form_.Button2.Click();
-  EXPECT_EQ(std::string(gWorkspace.targetFolder), std::string(249, 'y'));
   form_.Button3.Click();
-  EXPECT_EQ(form_.Edit1.Text(), std::string(249, 'y'));
+  EXPECT_EQ(form_.Edit1.Text(), typed);
+  form_.Button3.Click();  // "Next"
+  EXPECT_EQ(form_.Label1.Text(), kRefused);
+  EXPECT_EQ(form_.Edit1.Text(), typed);
+  EXPECT_STREQ(gWorkspace.targetFolder, "C:\\Tools\\\\");
 }
 
 }  // namespace
