@@ -39,6 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TrimCase{"/home/me/VXR4/vxr4", kNamesIgnoreCase ? "/home/me/VXR4" : "/home/me/VXR4/vxr4"},
                       // 0x40 and 0x60 differ in bit 5 only: the same where names ignore case.
                       TrimCase{"C:\\x@\\x`", kNamesIgnoreCase ? "C:\\x@" : "C:\\x@\\x`"},
+                      // Beyond ASCII the bytes are compared as they are: U+0100 and
+                      // U+0120 differ in bit 5 of their second byte.
+                      TrimCase{"C:\\\u0141\u00f3d\u017a\\\u0141\u00f3d\u017a", "C:\\\u0141\u00f3d\u017a"},
+                      TrimCase{"C:\\\u0100\\\u0120", "C:\\\u0100\\\u0120"},
                       TrimCase{"VXR4", "VXR4"},
                       TrimCase{"\\VXR4", "\\VXR4"},  // position 0 is no separator
                       TrimCase{"", ""}));
