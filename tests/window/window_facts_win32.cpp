@@ -5,6 +5,7 @@
 // Usage: window_facts TITLE
 //   client W H
 //   child CLASS visible|hidden fits|cut TEXT
+// or: window_facts --code-page    the system's ANSI code page, as a number
 #include <windows.h>
 
 #include <cstdio>
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: window_facts TITLE\n");
     return 2;
+  }
+  if (std::string(argv[1]) == "--code-page") {
+    std::printf("%u\n", GetACP());
+    return 0;
   }
   // Pixels as they are, whatever the DPI.
   SetProcessDPIAware();
