@@ -15,6 +15,7 @@ using namespace testing_support;
 namespace {
 
 constexpr uint16_t kDate = 15960;  // 24 February 2011
+constexpr int64_t kUtcOf0321 = 1298517660;  // 03:21 that day, UTC
 
 struct InstalledFile {
   std::string name;
@@ -75,6 +76,46 @@ TEST_F(ScanTest, ClassifiesEachFileByDateAndSize) {
   EXPECT_EQ(w.entries[7].date, kDate + 65536u);
   EXPECT_EQ(PlatOpenStreams(), 0);
 }
+
+// Installed in another time zone: 03:21 on the entry's date there is another
+// hour here, often on the day before. Any whole quarter-hour offset from -12 h
+// to +14 h counts; another time of day on another date does not. Here is UTC.
+struct ZoneCase {
+  const char* zone;
+  uint16_t date;  // the stamp as seen here
+  int hour, minute;
+  int32_t status;
+};
+
+void PrintTo(const ZoneCase& c, std::ostream* out) { *out << c.zone; }
+
+class TimeZoneTest : public ScanTest, public ::testing::WithParamInterface<ZoneCase> {};
+
+TEST_P(TimeZoneTest, StampOfAnyZoneIsTheInstalledOne) {
+  const ZoneCase& c = GetParam();
+  Start({{"A.TXT", kDate, 10}});
+  SetDosDate(Installed("A.TXT"), kDate, 3, 21);
+  PlatFileInfo info;
+  ASSERT_EQ(PlatStat(Installed("A.TXT").c_str(), &info), 0);
+  if (info.written != kUtcOf0321) GTEST_SKIP() << "the local time here is not UTC";
+  SetDosDate(Installed("A.TXT"), c.date, c.hour, c.minute);
+  gWorkspace.lastScannedIndex = -1;
+  ScanRecord(0);
+  ASSERT_EQ(gWorkspace.entryCount, 1u);
+  EXPECT_EQ(gWorkspace.entries[0].status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, TimeZoneTest,
+    ::testing::Values(ZoneCase{"UTC+14", kDate - 1, 13, 21, Unchanged}, ZoneCase{"UTC+5:45", kDate - 1, 21, 36, Unchanged},
+                      ZoneCase{"UTC-12", kDate, 15, 21, Unchanged}, ZoneCase{"UTC+14:15", kDate - 1, 13, 6, Modified},
+                      ZoneCase{"NoWholeOffset", kDate - 1, 22, 28, Modified},
+                      ZoneCase{"ADayEarlier", kDate - 1, 3, 21, Modified}),
+    [](const ::testing::TestParamInfo<ZoneCase>& info) {
+      std::string name;
+      for (const char* p = info.param.zone; *p != '\0'; ++p) name += isalnum((unsigned char)*p) ? *p : '_';
+      return name;
+    });
 
 // Recorded numbers too large for 32 bits do not wrap onto the real file's.
 TEST_F(ScanTest, NumbersAbove32BitsNeverMatch) {
