@@ -78,12 +78,14 @@ TEST_F(ScanTest, ClassifiesEachFileByDateAndSize) {
 }
 
 // Installed in another time zone: 03:21 on the entry's date there is another
-// hour here, often on the day before. Any whole quarter-hour offset from -12 h
-// to +14 h counts; another time of day on another date does not. Here is UTC.
+// hour here, often on another date. Any whole quarter-hour offset from -12 h
+// to +14 h counts; a stamp that fits none, on another date, does not. (The
+// refused stamps fall on another date here in every zone west of UTC+8:45;
+// the suite runs in a fixed UTC+5.)
 struct ZoneCase {
   const char* zone;
-  uint16_t date;  // the stamp as seen here
-  int hour, minute;
+  int offset;   // minutes east of UTC of the zone that stamped it
+  int seconds;  // the seconds the stamp kept
   int32_t status;
 };
 
@@ -94,12 +96,7 @@ class TimeZoneTest : public ScanTest, public ::testing::WithParamInterface<ZoneC
 TEST_P(TimeZoneTest, StampOfAnyZoneIsTheInstalledOne) {
   const ZoneCase& c = GetParam();
   Start({{"A.TXT", kDate, 10}});
-  SetDosDate(Installed("A.TXT"), kDate, 3, 21);
-  PlatFileInfo info;
-  ASSERT_EQ(PlatStat(Installed("A.TXT").c_str(), &info), 0);
-  if (info.written != kUtcOf0321) GTEST_SKIP() << "the local time here is not UTC";
-  SetDosDate(Installed("A.TXT"), c.date, c.hour, c.minute);
-  gWorkspace.lastScannedIndex = -1;
+  SetWrittenTime(Installed("A.TXT"), kUtcOf0321 - c.offset * 60 + c.seconds);
   ScanRecord(0);
   ASSERT_EQ(gWorkspace.entryCount, 1u);
   EXPECT_EQ(gWorkspace.entries[0].status, c.status);
@@ -107,10 +104,10 @@ TEST_P(TimeZoneTest, StampOfAnyZoneIsTheInstalledOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, TimeZoneTest,
-    ::testing::Values(ZoneCase{"UTC+14", kDate - 1, 13, 21, Unchanged}, ZoneCase{"UTC+5:45", kDate - 1, 21, 36, Unchanged},
-                      ZoneCase{"UTC-12", kDate, 15, 21, Unchanged}, ZoneCase{"UTC+14:15", kDate - 1, 13, 6, Modified},
-                      ZoneCase{"NoWholeOffset", kDate - 1, 22, 28, Modified},
-                      ZoneCase{"ADayEarlier", kDate - 1, 3, 21, Modified}),
+    ::testing::Values(ZoneCase{"UTC+14", 14 * 60, 0, Unchanged}, ZoneCase{"UTC+9:30", 9 * 60 + 30, 58, Unchanged},
+                      ZoneCase{"UTC-12", -12 * 60, 0, Unchanged}, ZoneCase{"UTC+14:15", 14 * 60 + 15, 0, Modified},
+                      ZoneCase{"NoWholeOffset", 12 * 60 + 7, 0, Modified},
+                      ZoneCase{"ADayEarlier", 24 * 60, 0, Modified}),
     [](const ::testing::TestParamInfo<ZoneCase>& info) {
       std::string name;
       for (const char* p = info.param.zone; *p != '\0'; ++p) name += isalnum((unsigned char)*p) ? *p : '_';
