@@ -55,6 +55,7 @@ class FolderPageTest : public ::testing::Test {
     testing_support::SetEnv("TEMP", temp_.path().c_str());
     testing_support::SetEnv("TMP", temp_.path().c_str());
     testing_support::SetEnv("ProgramFiles", "/programs");
+    testing_support::SetStateHome(temp_.path());  // no list of the machine's own
     form_.Create();
     form_.Button3.Click();  // "Install"
     ASSERT_EQ(gWorkspace.wizardState, wzFolder);
