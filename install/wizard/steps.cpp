@@ -7,6 +7,7 @@
 #include "records/install_list.h"
 #include "records/record_line.h"
 #include "records/record_table.h"
+#include "setup/extract.h"
 #include "setup/install_op.h"
 #include "setup/scan.h"
 
@@ -70,7 +71,22 @@ void KeepCurrentRecord(const std::string& current) {
 
 }  // namespace
 
-int RunInstallSteps() {
+namespace {
+
+InstallProgress* gProgress = nullptr;
+
+void CountFileWritten() { gProgress->written += 1; }
+
+// The files the extractor's archives list, before any is written.
+void CountListedFiles(InstallProgress& progress) {
+  uint32_t total = 0;
+  for (uint32_t i = 0; i < kArchiveCount; ++i) total += CountArchiveFiles(kArchiveNames[i], i);
+  progress.total = total;
+}
+
+}  // namespace
+
+int RunInstallSteps(InstallProgress* progress) {
   Workspace& w = gWorkspace;
   const std::string agreed = RecordText(w.folderRecordIndex);
   const std::string current = RecordText(w.currentRecord);
@@ -85,7 +101,14 @@ int RunInstallSteps() {
     w.folderRecordIndex = -1;
   }
   int result = PrepareInstall();
+  if (result == kPrepared && progress != nullptr) {
+    CountListedFiles(*progress);
+    gProgress = progress;
+    SetFileWrittenCall(CountFileWritten);
+  }
   if (result == kPrepared) result = CompleteInstall();
+  SetFileWrittenCall(nullptr);
+  gProgress = nullptr;
   gLastSave = SaveInstallList();
   UnlockInstallList();
   return result;
@@ -103,6 +126,14 @@ std::string SaveNote() {
 
 void SavePendingChanges() {
   if (gWorkspace.listChanged != 0) gLastSave = SaveInstallList();
+}
+
+std::string InstallingText(uint32_t written, uint32_t total) {
+  std::string text = "Please wait - installing files";
+  if (total == 0) return text;
+  char count[64];
+  snprintf(count, sizeof count, "\n%u of %u files written", (unsigned)written, (unsigned)total);
+  return text + count;
 }
 
 std::string CompletionText() {
