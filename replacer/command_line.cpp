@@ -3,14 +3,14 @@
 bool IsWhiteSpace(char c) { return c != '\0' && static_cast<unsigned char>(c) <= 32; }
 
 static LPCSTR AppendChar(LPCSTR p, std::string& param) {
-  LPCSTR next = CharNextA(p);
+  LPCSTR next = NextCharacter(p);
   param.append(p, next);
   return next;
 }
 
 LPCSTR GetParamStr(LPCSTR p, std::string& param) {
   for (;;) {
-    while (IsWhiteSpace(*p)) p = CharNextA(p);
+    while (IsWhiteSpace(*p)) p = NextCharacter(p);
     if (p[0] == '"' && p[1] == '"') {
       p += 2;  // an empty quoted string counts as white space
       continue;
@@ -20,9 +20,9 @@ LPCSTR GetParamStr(LPCSTR p, std::string& param) {
   param.clear();
   while (*p != '\0' && !IsWhiteSpace(*p)) {
     if (*p == '"') {
-      p = CharNextA(p);
+      p = NextCharacter(p);
       while (*p != '\0' && *p != '"') p = AppendChar(p, param);
-      if (*p != '\0') p = CharNextA(p);
+      if (*p != '\0') p = NextCharacter(p);
     } else {
       p = AppendChar(p, param);
     }

@@ -1,14 +1,28 @@
 // The few Win32 calls the replacer makes.
 //
-// A Win32 build takes them from the system. Elsewhere this header declares
-// them with the same names, types and constants, and a stand-in implements
-// them: win32_posix.cpp (command line, characters, files, pause, shell) and
-// messagebox_gtk.cpp (the message box, GTK's).
+// A Win32 build makes the system's W calls: texts are UTF-8 inside the
+// replacer and UTF-16 at the call, so no name is changed on its way
+// (calls_win32.cpp). Elsewhere this header declares the calls with the same
+// names, types and constants, and a stand-in implements them: win32_posix.cpp
+// (command line, characters, files, pause, shell) and messagebox_gtk.cpp
+// (the message box, GTK's).
 #pragma once
 
 #ifdef _WIN32
 #include <windows.h>
 #include <shellapi.h>
+
+// The system's UTF-16 command line, in UTF-8.
+LPSTR GetCommandLineUtf8();
+// The character after the one at `p`, in UTF-8; `p` itself at the end.
+LPSTR CharNextUtf8(LPCSTR p);
+BOOL WINAPI CopyFileUtf8(LPCSTR existing, LPCSTR newFile, BOOL failIfExists);
+int WINAPI MessageBoxUtf8(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+BOOL WINAPI DeleteFileUtf8(LPCSTR fileName);
+HINSTANCE WINAPI ShellExecuteUtf8(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                                  INT showCommand);
+
+inline LPSTR NextCharacter(LPCSTR p) { return CharNextUtf8(p); }
 #else
 
 #define WINAPI
@@ -66,5 +80,7 @@ BOOL DeleteFileA(LPCSTR fileName);
 // value above 32 on success, as Win32 does.
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
                         LPCSTR directory, INT showCommand);
+
+inline LPSTR NextCharacter(LPCSTR p) { return CharNextA(p); }
 
 #endif

@@ -38,6 +38,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${as_root[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+# The tests of names in other languages run a Japanese system under Wine
+# (code page 932) and a German locale's decimal comma; without these locales
+# they say so and skip.
+for locale in ja_JP de_DE; do
+  locale -a 2>/dev/null | grep -qx "$locale.utf8" && continue
+  as_root=()
+  [ "$(id -u)" -ne 0 ] && as_root=(sudo)
+  "${as_root[@]}" localedef -i "$locale" -f UTF-8 "$locale.UTF-8" 2>/dev/null || echo "deps.sh: no $locale.UTF-8 locale" >&2
+done
 # Without them the build still works, with larger payload programs; say so.
 if [ "$target" = linux ] && ! "$(dirname "$0")/payload-libs.sh"; then
   echo "deps.sh: zlib and minizip could not be built with musl; the payload's programs link this machine's C library" >&2

@@ -22,18 +22,23 @@
 #include "forms/forms.h"
 #include "forms/forms_backend.h"
 #include "forms/jpeg_picture.h"
+#include "platform/utf16_win32.h"
 
 namespace forms {
 
 namespace {
 
-constexpr char kFormClass[] = "VXR4Form";
+constexpr wchar_t kFormClass[] = L"VXR4Form";
 // Clear of IDOK and IDCANCEL, which Return and Escape send to a window with
 // no default button: neither may press a control of ours.
 constexpr int kFirstControlId = 100;
 constexpr UINT_PTR kFirstTimerId = 1;
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-constexpr DWORD kDialogNameSize = 1024;  // the accepted name, with its terminating zero
+constexpr DWORD kDialogNameSize = 1024;  // the accepted name's UTF-16 units, with the zero
+// The system's own cursor and icon (IDC_ARROW, IDI_APPLICATION), by number:
+// the named forms are the 8-bit calls' when UNICODE is not defined.
+constexpr WORD kArrowCursor = 32512;
+constexpr WORD kApplicationIcon = 32512;
 
 // What a control has on the screen: a child window, or a picture painted on
 // the form.
@@ -62,7 +67,7 @@ Work work;
 
 DWORD WINAPI RunWorkBody(LPVOID) {
   work.body();
-  PostMessageA(work.window, kWorkEnded, 0, 0);
+  PostMessageW(work.window, kWorkEnded, 0, 0);
   return 0;
 }
 
@@ -86,7 +91,7 @@ using FrameForDpiCall = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
 
 template <typename Call>
 Call User32Call(const char* name) {
-  return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+  return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
 }
 
 // The DPI of the whole desktop, which older systems use for every window.
@@ -161,9 +166,9 @@ HFONT ToFont(const TFont& font, UINT dpi) {
     if (cached.name == font.name && cached.height == height && cached.bold == font.bold) return cached.font;
   // A negative height asks for the character height in pixels, as the form's
   // fonts are given.
-  HFONT created = CreateFontA(-height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+  HFONT created = CreateFontW(-height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                               DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                              DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+                              DEFAULT_PITCH | FF_DONTCARE, WideText(font.name).c_str());
   fonts.push_back({font.name, height, font.bold, created});
   return created;
 }
@@ -177,7 +182,8 @@ SIZE TextSize(const TFont& font, UINT dpi, const std::string& text) {
   HDC screen = GetDC(nullptr);
   HGDIOBJ before = SelectObject(screen, ToFont(font, dpi));
   RECT box{0, 0, 0, 0};
-  DrawTextA(screen, text.c_str(), static_cast<int>(text.size()), &box, kLabelFormat | DT_CALCRECT);
+  std::wstring wide = WideText(text);
+  DrawTextW(screen, wide.c_str(), static_cast<int>(wide.size()), &box, kLabelFormat | DT_CALCRECT);
   SelectObject(screen, before);
   ReleaseDC(nullptr, screen);
   return SIZE{box.right - box.left, box.bottom - box.top};
@@ -193,7 +199,7 @@ HWND ChildOf(const TControl& control) {
 }
 
 TForm* FormOf(HWND window) {
-  return reinterpret_cast<TForm*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  return reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 TControl* ControlById(TForm& form, int id) {
@@ -209,11 +215,11 @@ TControl* ControlByWindow(TForm& form, HWND child) {
 }
 
 std::string WindowText(HWND window) {
-  int length = GetWindowTextLengthA(window);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  int got = GetWindowTextA(window, &text[0], length + 1);
+  int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  int got = GetWindowTextW(window, &text[0], length + 1);
   text.resize(static_cast<size_t>(std::max(got, 0)));
-  return text;
+  return Utf8Text(text.c_str());
 }
 
 // ---- Timers: one system timer per enabled TTimer, on the form's window ----
@@ -353,7 +359,7 @@ void ArrangeTabOrder(TForm& form) {
 // The focused push button is the default one: it shows so, and Return
 // presses it (through DM_GETDEFID below).
 void MarkDefault(HWND button, bool isDefault) {
-  SendMessageA(button, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  SendMessageW(button, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
 LRESULT DefaultButton(TForm& form) {
@@ -365,9 +371,9 @@ LRESULT DefaultButton(TForm& form) {
 // ---- Mirroring the properties ----
 
 void SetStyleBit(HWND window, LONG_PTR bit, bool on) {
-  LONG_PTR style = GetWindowLongPtrA(window, GWL_STYLE);
+  LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
   LONG_PTR wanted = on ? (style | bit) : (style & ~bit);
-  if (wanted != style) SetWindowLongPtrA(window, GWL_STYLE, wanted);
+  if (wanted != style) SetWindowLongPtrW(window, GWL_STYLE, wanted);
 }
 
 // The child's rectangle at the window's DPI; a label takes the size of its
@@ -382,7 +388,7 @@ void PlaceChild(TControl& control, HWND child) {
   }
   SetWindowPos(child, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(ToFont(control.Font(), dpi)), TRUE);
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(ToFont(control.Font(), dpi)), TRUE);
 }
 
 void MirrorChild(TControl& control, HWND child) {
@@ -390,12 +396,12 @@ void MirrorChild(TControl& control, HWND child) {
     // Typing already put the text there; setting it again would move the caret.
     if (WindowText(child) != edit->Text()) {
       mirroring = true;
-      SetWindowTextA(child, edit->Text().c_str());
+      SetWindowTextW(child, WideText(edit->Text()).c_str());
       mirroring = false;
     }
-    SendMessageA(child, EM_SETREADONLY, edit->ReadOnly() ? TRUE : FALSE, 0);
+    SendMessageW(child, EM_SETREADONLY, edit->ReadOnly() ? TRUE : FALSE, 0);
   } else if (WindowText(child) != control.ShownText()) {
-    SetWindowTextA(child, control.ShownText().c_str());
+    SetWindowTextW(child, WideText(control.ShownText()).c_str());
   }
   PlaceChild(control, child);
   SetStyleBit(child, WS_TABSTOP, control.TabStop());
@@ -415,28 +421,28 @@ void MirrorControl(TControl& control, Native& native) {
 }
 
 HWND MakeChild(TControl& control, HWND parent, int id) {
-  const char* windowClass = nullptr;
+  const wchar_t* windowClass = nullptr;
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
   DWORD extended = 0;
   if (dynamic_cast<TButton*>(&control)) {
-    windowClass = "BUTTON";
+    windowClass = L"BUTTON";
     style |= BS_PUSHBUTTON | BS_NOTIFY;
   } else if (dynamic_cast<TEdit*>(&control)) {
-    windowClass = "EDIT";
+    windowClass = L"EDIT";
     style |= ES_AUTOHSCROLL;
     extended = WS_EX_CLIENTEDGE;
   } else if (dynamic_cast<TLabel*>(&control)) {
-    windowClass = "STATIC";
+    windowClass = L"STATIC";
     style |= kLabelStyle;
   } else {
     return nullptr;  // painted on the form
   }
   // Placed at the window's DPI when first mirrored.
-  HWND child = CreateWindowExA(extended, windowClass, "", style, 0, 0, 0, 0, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+  HWND child = CreateWindowExW(extended, windowClass, L"", style, 0, 0, 0, 0, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                nullptr);
   // The field takes any length of text.
-  if (child && dynamic_cast<TEdit*>(&control)) SendMessageA(child, EM_SETLIMITTEXT, 0, 0);
+  if (child && dynamic_cast<TEdit*>(&control)) SendMessageW(child, EM_SETLIMITTEXT, 0, 0);
   return child;
 }
 
@@ -472,7 +478,7 @@ void PlaceForm(TForm& form, HWND window) {
 }
 
 void MirrorForm(TForm& form, HWND window) {
-  if (WindowText(window) != form.Caption()) SetWindowTextA(window, form.Caption().c_str());
+  if (WindowText(window) != form.Caption()) SetWindowTextW(window, WideText(form.Caption()).c_str());
   const Placed& place = PlacedOf(form);
   if (place.left != form.Left() || place.top != form.Top()) PlaceForm(form, window);
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -516,7 +522,7 @@ void Command(TForm& form, int id, int code) {
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   TForm* form = FormOf(window);
-  if (!form) return DefWindowProcA(window, message, wParam, lParam);
+  if (!form) return DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
     case WM_ERASEBKGND: {
       RECT client;
@@ -556,17 +562,17 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (wParam && !form->Closed()) form->Close();
       return 0;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 // Raises OnCanClose while the dialog is still open; a refusal keeps it open.
 UINT_PTR CALLBACK DialogHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
   if (message != WM_NOTIFY) return 0;
-  auto* notify = reinterpret_cast<OFNOTIFYA*>(lParam);
+  auto* notify = reinterpret_cast<OFNOTIFYW*>(lParam);
   if (notify->hdr.code != CDN_FILEOK) return 0;
   auto* owner = reinterpret_cast<TOpenDialog*>(notify->lpOFN->lCustData);
-  if (owner->AcceptName(notify->lpOFN->lpstrFile)) return 0;
-  SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 1);
+  if (owner->AcceptName(Utf8Text(notify->lpOFN->lpstrFile))) return 0;
+  SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
   return 1;
 }
 
@@ -581,9 +587,9 @@ DWORD DialogFlags(unsigned options) {
 // The program's icon is its resource 1; a program without one gets the
 // system's.
 HICON ProgramIcon(int metricX, int metricY) {
-  HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, GetSystemMetrics(metricX),
+  HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(metricX),
                            GetSystemMetrics(metricY), LR_DEFAULTCOLOR);
-  return icon ? static_cast<HICON>(icon) : LoadIcon(nullptr, IDI_APPLICATION);
+  return icon ? static_cast<HICON>(icon) : LoadIconW(nullptr, MAKEINTRESOURCEW(kApplicationIcon));
 }
 
 }  // namespace
@@ -594,24 +600,24 @@ void Initialize() {
   // The themed controls the manifest asks for.
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  WNDCLASSEXA windowClass{};
+  WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = FormProc;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(kArrowCursor));
   windowClass.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
   windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
   windowClass.lpszClassName = kFormClass;
-  RegisterClassExA(&windowClass);
+  RegisterClassExW(&windowClass);
 }
 
 void FormCreated(TForm& form) {
   if (form.backendData) return;
-  HWND window = CreateWindowExA(0, kFormClass, form.Caption().c_str(), kFormStyle, form.Left(),
+  HWND window = CreateWindowExW(0, kFormClass, WideText(form.Caption()).c_str(), kFormStyle, form.Left(),
                                 form.Top(), form.Width(), form.Height(), nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+                                GetModuleHandleW(nullptr), nullptr);
   if (!window) return;
-  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&form));
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&form));
   form.backendData = window;
   PlaceForm(form, window);
   int id = kFirstControlId;
@@ -658,12 +664,12 @@ void RunLoop(TForm& form) {
   UpdateWindow(window);
   FocusFirst(form);
   MSG message;
-  while (!form.Closed() && GetMessageA(&message, nullptr, 0, 0) > 0) {
+  while (!form.Closed() && GetMessageW(&message, nullptr, 0, 0) > 0) {
     pointerInput = message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST;
     // The dialog keys: Tab, the arrows, Return on the default button, Space.
-    if (!IsDialogMessageA(window, &message)) {
+    if (!IsDialogMessageW(window, &message)) {
       TranslateMessage(&message);
-      DispatchMessageA(&message);
+      DispatchMessageW(&message);
     }
     pointerInput = false;
   }
@@ -672,7 +678,7 @@ void RunLoop(TForm& form) {
 void FormClosed(TForm& form) {
   HWND window = WindowOf(form);
   if (!window) return;
-  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   form.backendData = nullptr;
   placed.erase(std::remove_if(placed.begin(), placed.end(), [&](const Placed& place) { return place.form == &form; }),
                placed.end());
@@ -687,21 +693,25 @@ void FormClosed(TForm& form) {
 }
 
 bool RunOpenDialog(TOpenDialog& dialog, TForm& owner) {
-  char name[kDialogNameSize] = {};
-  std::strncpy(name, dialog.FileName.c_str(), kDialogNameSize - 1);
-  OPENFILENAMEA request{};
+  // The proposed name is the form's short one; the buffer takes any the
+  // user accepts.
+  wchar_t name[kDialogNameSize] = {};
+  Utf8ToUtf16(dialog.FileName.c_str(), name, kDialogNameSize);
+  std::wstring initialDir = WideText(dialog.InitialDir);
+  std::wstring title = WideText(dialog.Title);
+  OPENFILENAMEW request{};
   request.lStructSize = sizeof request;
   request.hwndOwner = WindowOf(owner);
   request.lpstrFile = name;
   request.nMaxFile = kDialogNameSize;
-  request.lpstrInitialDir = dialog.InitialDir.c_str();
-  request.lpstrTitle = dialog.Title.c_str();
+  request.lpstrInitialDir = initialDir.c_str();
+  request.lpstrTitle = title.c_str();
   request.Flags = DialogFlags(dialog.Options);
   request.lCustData = reinterpret_cast<LPARAM>(&dialog);
   request.lpfnHook = DialogHook;
   // The save dialog: the folder named is usually one still to be made, which
   // the open dialog would refuse as a file that does not exist.
-  return GetSaveFileNameA(&request) != FALSE;
+  return GetSaveFileNameW(&request) != FALSE;
 }
 
 // In units: the primary screen's pixels at the desktop's DPI.
@@ -725,7 +735,7 @@ void MeasureText(const TFont& font, const std::string& text, int* width, int* he
 
 bool DisplayAvailable() { return true; }  // a window program always has its desktop
 
-void ShowException(const char* message) { MessageBoxA(nullptr, message, nullptr, MB_OK | MB_ICONERROR); }
+void ShowException(const char* message) { MessageBoxW(nullptr, WideText(message).c_str(), nullptr, MB_OK | MB_ICONERROR); }
 
 long long NowMs() { return static_cast<long long>(GetTickCount64()); }
 

@@ -7,8 +7,10 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace screen_scale {
 
@@ -19,9 +21,11 @@ constexpr double kLargestScale = 10;
 // A positive number, or 0.
 inline double PositiveNumber(const char* text) {
   if (text == nullptr) return 0;
-  char* end = nullptr;
-  double value = std::strtod(text, &end);
-  return end != text && *end == '\0' && value > 0 ? value : 0;
+  // In the C locale, whatever the user's: "1.5" is one and a half everywhere.
+  const char* end = text + std::strlen(text);
+  double value = 0;
+  std::from_chars_result read = std::from_chars(text, end, value);
+  return read.ec == std::errc() && read.ptr == end && value > 0 ? value : 0;
 }
 
 inline double ScreenScale(Display* display) {

@@ -16,6 +16,13 @@ const char* BackendGetEnv(const char* name) { return getenv(name); }
 
 void BackendUseStartingConsole() {}
 
+char** BackendArguments(int*, char** argv) { return argv; }
+
+void BackendWriteText(FILE* stream, const char* text) { fputs(text, stream); }
+
+// A name is its bytes.
+const char* BackendFolderFromList(const char*, size_t) { return nullptr; }
+
 const char* BackendHomeFolder() { return kHome; }
 
 const char* BackendDefaultProgramFiles() { return "/home/.local/opt"; }

@@ -32,6 +32,13 @@ const char* BackendGetEnv(const char* name) { return getenv(name); }
 // Every program has the terminal it was started from.
 void BackendUseStartingConsole() {}
 
+char** BackendArguments(int*, char** argv) { return argv; }
+
+void BackendWriteText(FILE* stream, const char* text) { fputs(text, stream); }
+
+// A name is its bytes.
+const char* BackendFolderFromList(const char*, size_t) { return nullptr; }
+
 const char* BackendHomeFolder() {
   const char* home = getenv("HOME");
   if (IsAbsolute(home)) return KeptText(home);

@@ -2,25 +2,29 @@
 // around it, and the answers for what the environment leaves unset and for
 // the install mode: the system's own conventions, with nothing made up.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
 
 #include "owner_only_win32.h"
 #include "platform_backend.h"
+#include "utf16_win32.h"
 
 namespace {
 
 constexpr char kUserProgramsFolder[] = "Programs";  // inside %LOCALAPPDATA%
+constexpr size_t kConsoleChunk = 8192;  // characters per WriteConsoleW
 
 // The folder itself, or while it is missing the nearest parent that exists.
 std::string NearestExisting(std::string folder) {
   for (;;) {
-    DWORD attributes = GetFileAttributesA(folder.c_str());
+    DWORD attributes = GetFileAttributesW(WideText(folder).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? folder : "";
     size_t cut = folder.find_last_of("\\/");
     if (cut == std::string::npos) {
@@ -40,11 +44,12 @@ std::string NearestExisting(std::string folder) {
 bool MayAddFolder(const std::string& folder) {
   const SECURITY_INFORMATION wanted = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
                                       DACL_SECURITY_INFORMATION;
+  std::wstring name = WideText(folder);
   DWORD size = 0;
-  GetFileSecurityA(folder.c_str(), wanted, nullptr, 0, &size);
+  GetFileSecurityW(name.c_str(), wanted, nullptr, 0, &size);
   if (size == 0) return false;
   std::string descriptor(size, '\0');
-  if (!GetFileSecurityA(folder.c_str(), wanted, &descriptor[0], size, &size)) return false;
+  if (!GetFileSecurityW(name.c_str(), wanted, &descriptor[0], size, &size)) return false;
 
   HANDLE process, token;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process)) return false;
@@ -73,7 +78,7 @@ bool Redirected(DWORD which) {
 // The runtime gave the stream no file at start-up, and freopen refuses such a
 // stream: a stream opened on the console takes its place.
 void WriteToConsole(FILE* stream) {
-  HANDLE console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                nullptr, OPEN_EXISTING, 0, nullptr);
   if (console == INVALID_HANDLE_VALUE) return;
   int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(console), _O_TEXT);
@@ -92,13 +97,15 @@ void WriteToConsole(FILE* stream) {
 }  // namespace
 
 // The C runtime's copy of the environment can differ from the process's
-// (a variable set empty is gone from it), so the system's is read.
+// (a variable set empty is gone from it), and its 8-bit calls change or cut
+// names outside the ANSI code page, so the system's is read in UTF-16.
 const char* BackendGetEnv(const char* name) {
   static std::map<std::string, std::string> values;
-  std::string value(64, '\0');
+  std::wstring wideName = WideText(name);
+  std::wstring value(64, L'\0');
   for (;;) {
     SetLastError(0);
-    DWORD n = GetEnvironmentVariableA(name, &value[0], (DWORD)value.size());
+    DWORD n = GetEnvironmentVariableW(wideName.c_str(), &value[0], (DWORD)value.size());
     if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return nullptr;
     if (n < value.size()) {
       value.resize(n);
@@ -107,7 +114,7 @@ const char* BackendGetEnv(const char* name) {
     value.resize(n);  // n counts the terminating zero when it did not fit
   }
   std::string& kept = values[name];
-  kept = value;
+  kept = Utf8Text(value.c_str());
   return kept.c_str();
 }
 
@@ -121,6 +128,46 @@ void BackendUseStartingConsole() {
     WriteToConsole(stderr);
     setvbuf(stderr, nullptr, _IONBF, 0);
   }
+}
+
+// Split as the C runtime splits its argv, from the UTF-16 line.
+char** BackendArguments(int* argc, char** argv) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return argv;
+  char** arguments = new char*[(size_t)count + 1];  // kept for the rest of the run
+  for (int i = 0; i < count; ++i) arguments[i] = const_cast<char*>(KeptText(Utf8Text(wide[i])));
+  arguments[count] = nullptr;
+  LocalFree(wide);
+  *argc = count;
+  return arguments;
+}
+
+// A console takes UTF-16; a file or a pipe gets the UTF-8 bytes unchanged.
+void BackendWriteText(FILE* stream, const char* text) {
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode;
+  if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
+    fputs(text, stream);
+    return;
+  }
+  fflush(stream);
+  std::wstring wide = WideText(text);
+  for (size_t at = 0; at < wide.size();) {
+    DWORD written = 0;
+    DWORD want = (DWORD)std::min<size_t>(wide.size() - at, kConsoleChunk);
+    if (!WriteConsoleW(handle, wide.data() + at, want, &written, nullptr) || written == 0) return;
+    at += written;
+  }
+}
+
+const char* BackendFolderFromList(const char* bytes, size_t length) {
+  int wideLength = MultiByteToWideChar(GetACP(), 0, bytes, (int)length, nullptr, 0);
+  if (wideLength <= 0) return nullptr;
+  std::wstring wide((size_t)wideLength, L'\0');
+  MultiByteToWideChar(GetACP(), 0, bytes, (int)length, &wide[0], wideLength);
+  std::string text = Utf8Text(wide.c_str());
+  return text.empty() ? nullptr : KeptText(text);
 }
 
 // "~" is an ordinary name here.
@@ -143,15 +190,15 @@ const char* BackendProgramsFolder(const char* programFiles) {
 const char* BackendStateFolder() {
   static std::string* folder = nullptr;  // kept for the rest of the run
   if (folder != nullptr) return folder->c_str();
-  char base[MAX_PATH];
-  DWORD n = GetEnvironmentVariableA("LOCALAPPDATA", base, sizeof base);
-  if (n == 0 || n >= sizeof base) return nullptr;
+  const char* base = BackendGetEnv("LOCALAPPDATA");
+  if (base == nullptr || base[0] == '\0') return nullptr;
   std::string path = std::string(base) + kPathSeparator + kStateFolderName;
+  std::wstring name = WideText(path);
   OwnerOnly ownerOnly;
   SECURITY_ATTRIBUTES* security = MakeOwnerOnly(&ownerOnly);
   if (security == nullptr) return nullptr;
-  if (!CreateDirectoryA(path.c_str(), security) && GetLastError() != ERROR_ALREADY_EXISTS) return nullptr;
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (!CreateDirectoryW(name.c_str(), security) && GetLastError() != ERROR_ALREADY_EXISTS) return nullptr;
+  DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
       (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return nullptr;

@@ -230,6 +230,14 @@ const char* PlatGetEnv(const char* name) { return BackendGetEnv(name); }
 
 void PlatUseStartingConsole() { BackendUseStartingConsole(); }
 
+char** PlatArguments(int* argc, char** argv) { return BackendArguments(argc, argv); }
+
+void PlatWriteText(FILE* stream, const char* text) { BackendWriteText(stream, text); }
+
+const char* PlatFolderFromList(const char* bytes, size_t length) {
+  return IsUtf8(bytes, length) ? nullptr : BackendFolderFromList(bytes, length);
+}
+
 const char* PlatDefaultProgramFiles() { return BackendDefaultProgramFiles(); }
 
 const char* PlatProgramsFolder(const char* programFiles) { return BackendProgramsFolder(programFiles); }
@@ -343,4 +351,33 @@ bool EndsWithExe(const char* path) {
   const char* tail = path + n - 4;
   return tail[0] == '.' && toupper((unsigned char)tail[1]) == 'E' &&
          toupper((unsigned char)tail[2]) == 'X' && toupper((unsigned char)tail[3]) == 'E';
+}
+
+bool IsUtf8(const char* bytes, size_t length) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  const unsigned char* end = p + length;
+  while (p < end) {
+    unsigned c = *p++;
+    if (c < 0x80) continue;
+    int more;
+    unsigned low = 0x80, high = 0xBF;  // the allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      if (c == 0xE0) low = 0xA0;   // overlong
+      if (c == 0xED) high = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      if (c == 0xF0) low = 0x90;   // overlong
+      if (c == 0xF4) high = 0x8F;  // above U+10FFFF
+    } else {
+      return false;
+    }
+    if (end - p < more || *p < low || *p > high) return false;
+    for (++p, --more; more > 0; --more, ++p) {
+      if ((*p & 0xC0) != 0x80) return false;
+    }
+  }
+  return true;
 }

@@ -2,7 +2,8 @@
 // facilities the engine uses, and nothing more. This header is what callers
 // see; platform_backend.h is what a backend must supply.
 //
-// Paths are 8-bit and zero-terminated. '\' and '/' both separate names; the
+// Paths and texts are UTF-8 and zero-terminated (on POSIX, names are bytes
+// and kept as they are). '\' and '/' both separate names; the
 // program writes kPathSeparator, and a backend maps a path to its operating
 // system's form only at the moment it calls it.
 //
@@ -16,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 // Facts of the file system, defined by the backend linked in.
@@ -26,6 +28,10 @@ extern const char kPathSeparator;
 // then folder names are compared with a-z folded to upper case. Windows: yes.
 // POSIX and memory: no, names are compared byte for byte.
 extern const bool kNamesIgnoreCase;
+
+// The longest path the systems take, in bytes with the zero: PATH_MAX on
+// POSIX; on Windows MAX_PATH's 260 UTF-16 units, at most 780 bytes of UTF-8.
+constexpr size_t kPlatPathSize = 4096;
 
 // Typed and stored text: both characters separate names on every platform.
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
@@ -69,7 +75,8 @@ enum : unsigned {
   kAttrArchive = 32,
 };
 
-constexpr size_t kPlatFindNameSize = 260;
+// A name of 255 UTF-16 units takes up to 765 bytes in UTF-8.
+constexpr size_t kPlatFindNameSize = 768;
 
 struct PlatFindData {
   char name[kPlatFindNameSize];  // cut to fit, always zero-terminated
@@ -102,6 +109,7 @@ struct PlatFileInfo {
   int64_t length;    // kKindFile only
   uint16_t date;     // last-write time as a DOS date and time, local time
   uint16_t time;
+  int64_t written;   // the same instant, seconds since 1970-01-01 00:00 UTC
 };
 // 0 and `info` filled when the name exists; -1 with kind kKindNone otherwise.
 int PlatStat(const char* path, PlatFileInfo* info);
@@ -190,6 +198,24 @@ void* PlatAllocZeroed(size_t size);
 // Windows: a window program starts without one. POSIX and memory: nothing to
 // do, every program has the terminal it was started from.
 void PlatUseStartingConsole();
+
+// The program's arguments as UTF-8 texts, the program's name first; `argc`
+// gets their count. Windows: read from the system's UTF-16 command line (the
+// C runtime's argv went through the ANSI code page). POSIX and memory: `argv`
+// as given.
+char** PlatArguments(int* argc, char** argv);
+
+// Writes UTF-8 `text` to `stream`, standard output or error. Windows: a
+// console is given its characters (WriteConsoleW), a file or a pipe its UTF-8
+// bytes. POSIX and memory: the bytes.
+void PlatWriteText(FILE* stream, const char* text);
+
+// A folder name as an InstallList holds it, `length` bytes, as the program's
+// text. Lists hold UTF-8. A name that is not UTF-8 was written by an earlier
+// Windows build in the ANSI code page of its day. Windows: such a name is read
+// in the system's ANSI code page. POSIX and memory: names are bytes and stay
+// as they are. Null when the bytes are the text.
+const char* PlatFolderFromList(const char* bytes, size_t length);
 
 // ---- Folders held by handle, where other users may be at work ----
 // A folder is opened once and held; each name given with it is looked up in

@@ -72,6 +72,10 @@ int BackendSyncFolder(const char* path);
 // ---- 7. What the process finds around it (environment_<name>.cpp) ----
 const char* BackendGetEnv(const char* name);
 void BackendUseStartingConsole();
+char** BackendArguments(int* argc, char** argv);
+void BackendWriteText(FILE* stream, const char* text);
+// Only given bytes that are not UTF-8.
+const char* BackendFolderFromList(const char* bytes, size_t length);
 const char* BackendHomeFolder();
 const char* BackendDefaultProgramFiles();
 const char* BackendProgramsFolder(const char* programFiles);
@@ -102,6 +106,10 @@ unsigned ListedAttributes(const char* name, bool folder, bool writable);
 
 // Whether a file name ends in ".EXE", any case: such a file is made runnable.
 bool EndsWithExe(const char* path);
+
+// Whether `length` bytes are UTF-8: no stray, overlong or cut sequence, no
+// surrogate, nothing above U+10FFFF.
+bool IsUtf8(const char* bytes, size_t length);
 
 // Whether the listing with `mask` shows an entry of these attributes.
 bool PassesMask(unsigned attributes, unsigned mask);

@@ -194,6 +194,7 @@ int BackendStat(const char* path, PlatFileInfo* info) {
   info->readable = info->kind == kKindFile;
   info->length = info->kind == kKindFile ? (int64_t)node->bytes->size() : 0;
   DosDateTimeOf(node->modified, &info->date, &info->time);
+  info->written = node->modified;
   return 0;
 }
 

@@ -81,6 +81,7 @@ void FillFileInfo(const struct stat& status, PlatFileInfo* info) {
     info->kind = S_ISDIR(status.st_mode) ? kKindFolder : kKindOther;
   }
   DosDateTimeOf(status.st_mtime, &info->date, &info->time);
+  info->written = status.st_mtime;
 }
 
 bool IsOwnFile(const struct stat& info) {

@@ -1,6 +1,6 @@
 // Win32 backend of the platform layer: the facts and sections 1 to 6 of
 // platform_backend.h (environment_win32.cpp holds section 7). Paths go to the
-// system as they are.
+// system as UTF-16, through the W calls.
 #include <windows.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "owner_check_win32.h"
 #include "owner_only_win32.h"
 #include "platform_backend.h"
+#include "utf16_win32.h"
 
 const char kPathSeparator = '\\';
 const bool kNamesIgnoreCase = true;
@@ -48,6 +49,16 @@ size_t ReadFully(HANDLE handle, unsigned char* to, size_t size) {
   return done;
 }
 
+// 100-ns ticks from 1601 to 1970.
+constexpr int64_t kTicksPerSecond = 10000000;
+constexpr int64_t kTicksTo1970 = 116444736000000000;
+
+int64_t SecondsSince1970(const FILETIME& written) {
+  int64_t ticks = (int64_t)(((uint64_t)written.dwHighDateTime << 32) | written.dwLowDateTime);
+  int64_t since = ticks - kTicksTo1970;
+  return since >= 0 ? since / kTicksPerSecond : -((-since + kTicksPerSecond - 1) / kTicksPerSecond);
+}
+
 bool LocalDosDateTime(const FILETIME& written, uint16_t* date, uint16_t* time) {
   FILETIME local;
   WORD dosDate, dosTime;
@@ -61,10 +72,10 @@ bool LocalDosDateTime(const FILETIME& written, uint16_t* date, uint16_t* time) {
 
 // Entries whose hidden, system or folder attribute is outside the mask are
 // left out, as the system's own listing does with its attribute mask.
-bool Passes(const WIN32_FIND_DATAA& entry, unsigned mask) { return PassesMask(entry.dwFileAttributes, mask); }
+bool Passes(const WIN32_FIND_DATAW& entry, unsigned mask) { return PassesMask(entry.dwFileAttributes, mask); }
 
-void Fill(const WIN32_FIND_DATAA& entry, PlatFindData* out) {
-  snprintf(out->name, sizeof out->name, "%s", entry.cFileName);
+void Fill(const WIN32_FIND_DATAW& entry, PlatFindData* out) {
+  Utf16ToUtf8(entry.cFileName, out->name, sizeof out->name);
   out->attributes = entry.dwFileAttributes;
 }
 
@@ -73,7 +84,7 @@ void Fill(const WIN32_FIND_DATAA& entry, PlatFindData* out) {
 BackendFile* BackendOpenRead(const char* path, unsigned flags) {
   DWORD how = FILE_ATTRIBUTE_NORMAL | ((flags & kPlatNoFollow) ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   // Shared for deletion too: a save may rename a new list over one being read.
-  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  HANDLE handle = CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, how, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   // Only a file on disk: no pipe or device under a file's name, and with
@@ -97,7 +108,7 @@ BackendFile* BackendOpenWrite(const char* path, unsigned flags) {
   }
   DWORD disposition = (flags & kPlatExclusive) ? CREATE_NEW : CREATE_ALWAYS;
   DWORD how = FILE_ATTRIBUTE_NORMAL | ((flags & kPlatNoFollow) ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-  HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, security, disposition, how, nullptr);
+  HANDLE handle = CreateFileW(WideText(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, security, disposition, how, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
@@ -151,7 +162,7 @@ namespace {
 // Whether BackendOpenRead would open it: rights, and another program holding
 // it open without sharing, are judged by the system alone.
 bool OpensForReading(const char* path) {
-  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+  HANDLE handle = CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   CloseHandle(handle);
@@ -164,7 +175,7 @@ bool OpensForReading(const char* path) {
 // file is then tried for reading.
 int BackendStat(const char* path, PlatFileInfo* info) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return -1;
+  if (!GetFileAttributesExW(WideText(path).c_str(), GetFileExInfoStandard, &data)) return -1;
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
     info->kind = kKindFolder;
   } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
@@ -175,27 +186,28 @@ int BackendStat(const char* path, PlatFileInfo* info) {
     info->length = ((int64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
   }
   LocalDosDateTime(data.ftLastWriteTime, &info->date, &info->time);
+  info->written = SecondsSince1970(data.ftLastWriteTime);
   return 0;
 }
 
 // A link is deleted itself, never what it points to.
 int BackendDelete(const char* path) {
-  if (DeleteFileA(path)) return kPlatDeleted;
+  if (DeleteFileW(WideText(path).c_str())) return kPlatDeleted;
   DWORD error = GetLastError();
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kPlatNothingToDelete : kPlatNotDeleted;
 }
 
-int BackendMakeDir(const char* path) { return CreateDirectoryA(path, nullptr) ? 0 : -1; }
+int BackendMakeDir(const char* path) { return CreateDirectoryW(WideText(path).c_str(), nullptr) ? 0 : -1; }
 
-int BackendRemoveDir(const char* path) { return RemoveDirectoryA(path) ? 0 : -1; }
+int BackendRemoveDir(const char* path) { return RemoveDirectoryW(WideText(path).c_str()) ? 0 : -1; }
 
 int BackendRename(const char* from, const char* to) {
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
+  return MoveFileExW(WideText(from).c_str(), WideText(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : -1;
 }
 
 const unsigned char* BackendMapRead(const char* path, size_t* size) {
   static const unsigned char kEmpty = 0;  // a mapping cannot map nothing
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+  HANDLE file = CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   LARGE_INTEGER length;
@@ -203,7 +215,7 @@ const unsigned char* BackendMapRead(const char* path, size_t* size) {
   if (GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &length)) {
     if (length.QuadPart == 0) {
       data = &kEmpty;
-    } else if (HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr)) {
+    } else if (HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr)) {
       data = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
       CloseHandle(mapping);  // the view keeps the mapping
     }
@@ -225,11 +237,11 @@ void BackendDoneWith(const void* data, size_t size) {
 }
 
 PlatFind* BackendFindFirst(const char* pattern, unsigned attributeMask, PlatFindData* out) {
-  WIN32_FIND_DATAA entry;
-  HANDLE handle = FindFirstFileA(pattern, &entry);
+  WIN32_FIND_DATAW entry;
+  HANDLE handle = FindFirstFileW(WideText(pattern).c_str(), &entry);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   while (!Passes(entry, attributeMask)) {
-    if (!FindNextFileA(handle, &entry)) {
+    if (!FindNextFileW(handle, &entry)) {
       FindClose(handle);
       return nullptr;
     }
@@ -239,9 +251,9 @@ PlatFind* BackendFindFirst(const char* pattern, unsigned attributeMask, PlatFind
 }
 
 int BackendFindNext(PlatFind* find, PlatFindData* out) {
-  WIN32_FIND_DATAA entry;
+  WIN32_FIND_DATAW entry;
   do {
-    if (!FindNextFileA(find->handle, &entry)) return -1;
+    if (!FindNextFileW(find->handle, &entry)) return -1;
   } while (!Passes(entry, find->mask));
   Fill(entry, out);
   return 0;
@@ -256,11 +268,12 @@ namespace {
 
 // The program's own path is also its whole command line.
 bool StartProgram(const char* program, PROCESS_INFORMATION* process) {
-  std::string commandLine(program);
-  STARTUPINFOA startup = {};
+  std::wstring name = WideText(program);
+  std::wstring commandLine = name;
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
-  return CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        process) != 0;
+  return !name.empty() && CreateProcessW(name.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                         &startup, process) != 0;
 }
 
 // Waits for the started process to end; its exit code, or -1.
@@ -277,7 +290,7 @@ int ExitCodeOf(const PROCESS_INFORMATION& process) {
 
 // ---- Folders held by handle ----
 
-// Windows has no lookup relative to a handle for 8-bit names; the folder is
+// The W calls take no name relative to a handle; the folder is
 // held without delete sharing instead, so its name cannot be moved away or
 // replaced while held, and each name in it is joined to that name.
 struct BackendFolder {
@@ -299,7 +312,7 @@ std::string InFolder(const BackendFolder* folder, const char* name) {
 
 BackendFolder* BackendOpenFolder(const char* path, unsigned flags) {
   DWORD how = FILE_FLAG_BACKUP_SEMANTICS | ((flags & kPlatNoFollow) ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-  HANDLE handle = CreateFileA(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  HANDLE handle = CreateFileW(WideText(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, how, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   BY_HANDLE_FILE_INFORMATION info;
@@ -325,7 +338,7 @@ BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned f
 int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info) {
   std::string path = InFolder(folder, name);
   WIN32_FILE_ATTRIBUTE_DATA data;  // a reparse point's own attributes: nothing followed
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  if (!GetFileAttributesExW(WideText(path).c_str(), GetFileExInfoStandard, &data)) return -1;
   DWORD attributes = data.dwFileAttributes;
   if (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) {
     info->kind = kKindOther;
@@ -337,13 +350,14 @@ int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info) {
     info->length = ((int64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
   }
   LocalDosDateTime(data.ftLastWriteTime, &info->date, &info->time);
+  info->written = SecondsSince1970(data.ftLastWriteTime);
   return 0;
 }
 
 // A junction or link goes itself; a real folder or a device stays.
 int BackendDeleteIn(BackendFolder* folder, const char* name) {
   std::string path = InFolder(folder, name);
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(WideText(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kPlatNothingToDelete : kPlatNotDeleted;
@@ -352,16 +366,16 @@ int BackendDeleteIn(BackendFolder* folder, const char* name) {
   if (attributes & FILE_ATTRIBUTE_DEVICE) return kPlatNotDeleted;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     if (!link) return kPlatNotDeleted;
-    return RemoveDirectoryA(path.c_str()) ? kPlatDeleted : kPlatNotDeleted;
+    return RemoveDirectoryW(WideText(path).c_str()) ? kPlatDeleted : kPlatNotDeleted;
   }
-  return DeleteFileA(path.c_str()) ? kPlatDeleted : kPlatNotDeleted;
+  return DeleteFileW(WideText(path).c_str()) ? kPlatDeleted : kPlatNotDeleted;
 }
 
 // The program is held open, without write or delete sharing, until its
 // process has started: nobody can change or replace it in between.
 int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
   std::string path = InFolder(folder, name);
-  HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  HANDLE held = CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (held == INVALID_HANDLE_VALUE) return -1;
   BY_HANDLE_FILE_INFORMATION info;
@@ -395,7 +409,7 @@ PlatLock* BackendLockFile(const char* path, long waitMilliseconds) {
   OwnerOnly ownerOnly;
   SECURITY_ATTRIBUTES* security = MakeOwnerOnly(&ownerOnly);
   if (security == nullptr) return nullptr;
-  HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, security,
+  HANDLE handle = CreateFileW(WideText(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, security,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   BY_HANDLE_FILE_INFORMATION info;
@@ -422,5 +436,5 @@ void BackendUnlock(PlatLock* lock) {
   delete lock;
 }
 
-// MoveFileExA wrote through: the rename is on the disk already.
+// MoveFileExW wrote through: the rename is on the disk already.
 int BackendSyncFolder(const char*) { return 0; }

@@ -12,6 +12,7 @@
 #include "path_segments.h"
 #include "platform_backend.h"
 #include "shell.h"
+#include "utf16_win32.h"
 
 const char kProgramExtension[] = ".exe";
 
@@ -23,25 +24,9 @@ constexpr wchar_t kPathValue[] = L"Path";
 constexpr UINT kBroadcastMilliseconds = 5000;
 constexpr char kDefaultProgramFiles[] = "C:\\Program Files";
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), nullptr, 0);
-  std::wstring wide((size_t)(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), &wide[0], n);
-  return wide;
-}
-
-std::string Narrow(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), nullptr, 0, nullptr, nullptr);
-  std::string narrow((size_t)(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), &narrow[0], n, nullptr, nullptr);
-  return narrow;
-}
-
 HKEY Root(PlatHive hive) { return hive == kHiveMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
 
-std::wstring EntryPath(const char* key) { return kUninstallKey + Wide(key); }
+std::wstring EntryPath(const char* key) { return kUninstallKey + WideText(key); }
 
 // The running program's file, however long its name.
 std::wstring OwnFile() {
@@ -123,7 +108,7 @@ int PlatCopyOwnProgram(const char* path) {
   if (from == INVALID_HANDLE_VALUE) return -1;
   OwnerOnly ownerOnly;
   SECURITY_ATTRIBUTES* security = MakeOwnerOnly(&ownerOnly);
-  const std::wstring to = Wide(path);
+  const std::wstring to = WideText(path);
   const size_t cut = to.find_last_of(L"\\/");
   if (security != nullptr && cut != std::wstring::npos) CreateDirectoryW(to.substr(0, cut).c_str(), security);
   HANDLE file = security == nullptr ? INVALID_HANDLE_VALUE
@@ -149,7 +134,7 @@ int PlatCopyOwnProgram(const char* path) {
   return failed ? -1 : 0;
 }
 
-const char* PlatOwnProgram() { return KeptText(Narrow(OwnFile())); }
+const char* PlatOwnProgram() { return KeptText(Utf8Text(OwnFile().c_str())); }
 
 // ---- The re-run from a temporary copy ----
 // The copy is opened delete-on-close and its handle inherited by the process
@@ -194,7 +179,7 @@ HANDLE TemporaryCopy(std::wstring* path) {
   if (n == 0 || n > MAX_PATH) return INVALID_HANDLE_VALUE;
   *path = std::wstring(folder) + kRerunPrefix + std::to_wstring(GetCurrentProcessId()) + L".exe";
   DeleteFileW(path->c_str());
-  if (PlatCopyOwnProgram(Narrow(*path).c_str()) != 0) return INVALID_HANDLE_VALUE;
+  if (PlatCopyOwnProgram(Utf8Text(path->c_str()).c_str()) != 0) return INVALID_HANDLE_VALUE;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE held = CreateFileW(path->c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit,
                             OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -205,7 +190,7 @@ HANDLE TemporaryCopy(std::wstring* path) {
 }  // namespace
 
 bool PlatRerunFromTemporaryCopy(const char* keptCopy, int* exitCode) {
-  if (RerunGiven() != nullptr || Folded(OwnFile()) != Folded(Wide(keptCopy))) return false;
+  if (RerunGiven() != nullptr || Folded(OwnFile()) != Folded(WideText(keptCopy))) return false;
   std::wstring path;
   HANDLE held = TemporaryCopy(&path);
   if (held == INVALID_HANDLE_VALUE) return false;
@@ -259,8 +244,8 @@ int PlatDeleteProgram(const char* path) {
   int result = PlatDelete(path);
   Rerun* rerun = RerunGiven();
   if (result != kPlatNotDeleted || rerun == nullptr) return result;
-  const std::wstring aside = Wide(path) + L".gone";
-  if (!MoveFileExW(Wide(path).c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) return kPlatNotDeleted;
+  const std::wstring aside = WideText(path) + L".gone";
+  if (!MoveFileExW(WideText(path).c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) return kPlatNotDeleted;
   rerun->putOff = aside;
   return kPlatDeleted;
 }
@@ -289,10 +274,10 @@ int PlatWriteAppEntry(PlatHive hive, const char* key, const PlatAppValue* values
   }
   bool failed = false;
   for (int i = 0; i < count; ++i) {
-    const std::wstring name = Wide(values[i].name);
+    const std::wstring name = WideText(values[i].name);
     LONG status;
     if (values[i].text != nullptr) {
-      const std::wstring text = Wide(values[i].text);
+      const std::wstring text = WideText(values[i].text);
       status = RegSetValueExW(entry, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                               (DWORD)((text.size() + 1) * sizeof(wchar_t)));
     } else {
@@ -329,7 +314,7 @@ PlatPathResult PlatAddToUserPath(const char* segment) {
   }
   std::wstring path;
   DWORD type = REG_EXPAND_SZ;
-  const std::wstring wanted = Wide(segment);
+  const std::wstring wanted = WideText(segment);
   PlatPathResult result = kPathFailed;
   switch (ReadPath(key, &path, &type)) {
     case kReadOtherType: result = kPathOtherType; break;
@@ -362,7 +347,7 @@ PlatPathResult PlatRemoveFromUserPath(const char* segment) {
     case kReadFailed: break;
     case kReadMissing: result = kPathUnchanged; break;
     case kReadText:
-      if (!WithoutSegment(path, Wide(segment), &rest)) {
+      if (!WithoutSegment(path, WideText(segment), &rest)) {
         result = kPathUnchanged;
       } else if (rest.empty() ? RegDeleteValueW(key, kPathValue) == ERROR_SUCCESS : WritePath(key, rest, type)) {
         result = kPathChanged;
@@ -376,8 +361,8 @@ PlatPathResult PlatRemoveFromUserPath(const char* segment) {
 
 bool PlatMachineWide(const char* folder) {
   const char* set = BackendGetEnv("ProgramFiles");
-  const std::wstring programs = Folded(Wide(set != nullptr && set[0] != '\0' ? set : kDefaultProgramFiles));
-  const std::wstring inside = Folded(Wide(folder));
+  const std::wstring programs = Folded(WideText(set != nullptr && set[0] != '\0' ? set : kDefaultProgramFiles));
+  const std::wstring inside = Folded(WideText(folder));
   return inside.size() > programs.size() && inside.compare(0, programs.size(), programs) == 0 &&
          (inside[programs.size()] == L'\\' || inside[programs.size()] == L'/');
 }

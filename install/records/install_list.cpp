@@ -112,7 +112,7 @@ namespace {
 // Gives true when the file held a valid list, now in the list text.
 bool LoadListFrom(const char* folder) {
   Workspace& w = gWorkspace;
-  char path[kPathSize];
+  char path[kTempPathSize];
   if (JoinPath(path, sizeof path, kInstallListName, folder) == nullptr) return false;
   uint32_t length;
   if (!ReadListFile(path, w.listText, &length)) return false;
@@ -167,7 +167,7 @@ PlatFile* CreateNewListFile(const char* folder, char* newPath) {
     uint32_t unique = (uint32_t)(ticks ^ (ticks >> 32) ^ (uintptr_t)&local) * 2654435761u + ++counter;
     char name[sizeof kInstallListNewName + 9];
     snprintf(name, sizeof name, "%s.%08X", kInstallListNewName, (unsigned)unique);
-    if (JoinPath(newPath, kPathSize, name, folder) == nullptr) return nullptr;
+    if (JoinPath(newPath, kTempPathSize, name, folder) == nullptr) return nullptr;
     PlatFile* file = PlatOpenWrite(newPath, kPlatExclusive | kPlatNoFollow | kPlatOwnerOnly | kPlatSync);
     if (file != nullptr) return file;
     if (!PlatExists(newPath)) return nullptr;  // not a name clash: another try fares no better
@@ -178,13 +178,13 @@ PlatFile* CreateNewListFile(const char* folder, char* newPath) {
 // Replaces the list in `folder` with `length` bytes of text and the checksum
 // after them (none: deletes it). 0 when the folder holds the new list.
 int StoreList(const char* folder, const unsigned char* bytes, uint32_t length) {
-  char path[kPathSize];
+  char path[kTempPathSize];
   if (JoinPath(path, sizeof path, kInstallListName, folder) == nullptr) return -1;
   if (length == 0) {
     PlatDelete(path);
     return 0;
   }
-  char newPath[kPathSize];
+  char newPath[kTempPathSize];
   PlatFile* file = CreateNewListFile(folder, newPath);
   if (file == nullptr) return -1;
   int result = PlatWrite(file, bytes, length + kChecksumSize);
@@ -218,7 +218,7 @@ int SaveInstallList() {
   int result = StoreList(w.tempFolder, text, length) == 0 ? kListSaved : kListNotSaved;
   if (HasCopy() && StoreList(w.stateFolder, text, length) == 0 && result != kListSaved) {
     // TEMP's old list would win over the copy at the next start: it goes, if it can.
-    char path[kPathSize];
+    char path[kTempPathSize];
     if (JoinPath(path, sizeof path, kInstallListName, w.tempFolder) != nullptr) PlatDelete(path);
     result = kListCopyOnly;
   }
@@ -236,7 +236,7 @@ int LockInstallList() {
   // With no folder at all there is no list to save, and nothing to guard.
   const char* folder = w.stateFolder != nullptr && w.stateFolder[0] != '\0' ? w.stateFolder : w.tempFolder;
   if (folder != nullptr && folder[0] != '\0') {
-    char path[kPathSize];
+    char path[kTempPathSize];
     if (JoinPath(path, sizeof path, kInstallListLockName, folder) == nullptr) return kListBusy;
     gListLock = PlatLockFile(path, gListLockWait);
     if (gListLock == nullptr) return kListBusy;

@@ -24,6 +24,26 @@ char* ArenaText(const char* from, uint32_t length, uint32_t pathStart) {
   return text;
 }
 
+// A folder that the platform reads otherwise than its bytes (one written by
+// an earlier Windows build in its ANSI code page) is put into the list text
+// as the program's UTF-8 text, so the line is found as before and the next
+// save writes it so. The rest of the list moves up; a list with no room
+// keeps the bytes. Gives how many bytes the list text grew.
+uint32_t ReencodeFolder(uint32_t from, uint32_t to) {
+  Workspace& w = gWorkspace;
+  const char* text = PlatFolderFromList(w.listText + from, to - from);
+  if (text == nullptr) return 0;
+  uint32_t length = (uint32_t)strlen(text);
+  // The ANSI code pages take at most two bytes where UTF-8 takes three, and
+  // never fewer bytes than it.
+  if (length < to - from || length - (to - from) > kMaxStoredText - w.listLength) return 0;
+  uint32_t grown = length - (to - from);
+  memmove(w.listText + to + grown, w.listText + to, w.listLength - to);
+  memcpy(w.listText + from, text, length);
+  w.listLength += grown;
+  return grown;
+}
+
 bool IsOurVersion(const char* versionText) {
   size_t length = strlen(kProductVersion);
   return strncmp(versionText, kProductVersion, length) == 0 && versionText[length] == ' ';
@@ -103,6 +123,9 @@ ParsedList ParseRecords() {
       return parsed;
     }
     uint32_t quote1 = (uint32_t)(q1 - text);
+    uint32_t grown = ReencodeFolder(quote1 + 1, (uint32_t)(q2 - text));
+    i += grown;
+    q2 += grown;
     uint32_t quote2 = (uint32_t)(q2 - text);
 
     RecordEntry& record = w.records[k];

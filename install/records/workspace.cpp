@@ -77,6 +77,10 @@ char* JoinPath(char* destination, size_t size, const char* name, const char* fol
 
 void SetTargetFolder(const char* folder) {
   size_t length = strnlen(folder, kTargetFolderSize - 1);
+  // A cut never splits a UTF-8 character.
+  if (folder[length] != '\0') {
+    while (length > 0 && ((unsigned char)folder[length] & 0xC0) == 0x80) --length;
+  }
   memcpy(gWorkspace.targetFolder, folder, length);
   gWorkspace.targetFolder[length] = '\0';
 }
@@ -86,7 +90,7 @@ void SetTargetFolder(const char* folder) {
 int DeleteIfExists(const char* path) { return PlatDelete(path); }
 
 int DeleteTmpFile(const char* name) {
-  char path[kPathSize];
+  char path[kTempPathSize];
   if (JoinPath(path, sizeof path, name, gWorkspace.tmpFolder) == nullptr) return kPlatNothingToDelete;
   return DeleteIfExists(path);
 }

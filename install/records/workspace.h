@@ -16,10 +16,20 @@ constexpr uint32_t kArchiveCount = 3;
 // each taking at least the shortest one's bytes; 8,190.
 constexpr uint32_t kMaxEntries = kArchiveCount * (kMaxHeaderLength / kShortestEntryText);
 constexpr uint32_t kMaxRecords = 250;          // record table entries
-constexpr uint32_t kTargetFolderSize = 250;    // 249 characters and the zero
+constexpr uint32_t kTargetFolderSize = 250;    // 249 bytes and the zero
 constexpr uint32_t kListTextSize = 819200;     // the InstallList file at most
-constexpr uint32_t kPathSize = 252;            // a joined path: 251 characters and the zero
-constexpr uint32_t kPathBufferSize = 200;      // search pattern, then the extractor path
+constexpr uint32_t kPathSize = 252;            // a path in the target folder: 251 bytes and the zero
+// A path in TEMP, TMP or the state folder: as long as the system takes.
+constexpr uint32_t kTempPathSize = kPlatPathSize;
+constexpr uint32_t kPathBufferSize = kTempPathSize;  // search pattern, then the extractor path
+
+// The longest file name the carried archives list, given by the build.
+constexpr uint32_t kLongestEntryName = VXR4_LONGEST_ENTRY_NAME;
+// The longest target folder an install takes: the folder, a separator and
+// each name of the archives must fit a path in the target folder. Checked
+// before anything is created, so no install fails half-way for its length.
+constexpr uint32_t kMaxInstallFolder = kPathSize - 2 - kLongestEntryName;
+static_assert(kMaxInstallFolder < kTargetFolderSize, "the target folder holds every folder an install takes");
 constexpr uint32_t kArenaChunkSize = 32768;
 
 extern const char kProductVersion[];  // "VXR4 DEMO 1.0E"
@@ -114,7 +124,8 @@ void* ArenaAlloc(uint32_t size);
 // does not fit `size` bytes.
 char* JoinPath(char* destination, size_t size, const char* name, const char* folder);
 
-// Copies `folder` into the target folder, cut to its 249 characters.
+// Copies `folder` into the target folder, cut to its 249 bytes, and then
+// before any character the cut would split.
 void SetTargetFolder(const char* folder);
 
 // PlatDelete's result: 0 when the file existed and was deleted, nonzero

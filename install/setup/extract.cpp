@@ -156,7 +156,7 @@ uint32_t CountArchiveFiles(const char* name, uint32_t index) {
 void ExtractArchive(const char* name, uint32_t index) {
   Workspace& w = gWorkspace;
   if (w.extractionErrorCount >= kExtractFailed) return;
-  char archivePath[kPathSize];
+  char archivePath[kTempPathSize];
   PlatFile* archive = nullptr;
   if (JoinPath(archivePath, sizeof archivePath, name, w.tmpFolder) != nullptr) {
     archive = PlatOpenRead(archivePath, kPlatNoFollow | kPlatOwnFile);

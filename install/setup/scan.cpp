@@ -21,6 +21,44 @@ bool InstalledFileName(const char* name) {
   return IsPlainFileName(name) && JoinPath(path, kPathSize, name, gWorkspace.currentFolder) != nullptr;
 }
 
+// Days from 1970-01-01 to a day of the proleptic Gregorian calendar.
+int64_t DaysSince1970(int64_t year, int64_t month, int64_t day) {
+  year -= month <= 2 ? 1 : 0;
+  int64_t era = (year >= 0 ? year : year - 399) / 400;
+  int64_t yearOfEra = year - era * 400;
+  int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+// Installed files are stamped 03:21 local time on their entry's date. Seen in
+// another time zone (the user travelled, the machine's zone was changed) the
+// same instant has another hour and often another date, and every file would
+// count as modified and be kept by an uninstall. So a stamp also matches when
+// it is 03:21 on the date in some whole time zone: UTC shifted by a multiple
+// of a quarter hour from -12 h to +14 h. The seconds are whatever the file
+// had.
+constexpr int64_t kZoneStep = 15 * 60;
+constexpr int64_t kWestmostZone = -12 * 4;  // in quarter hours
+constexpr int64_t kEastmostZone = 14 * 4;
+constexpr int64_t kStampSecondOfDay = 3 * 3600 + 21 * 60;
+constexpr int64_t kSecondsLeftInMinute = 59;
+
+bool StampedOnDate(const PlatFileInfo& info, uint64_t date) {
+  if (info.date == date) return true;
+  if (date > 0xFFFF) return false;
+  int64_t year = 1980 + (int64_t)(date >> 9);
+  int64_t month = (date >> 5) & 0xF;
+  int64_t day = date & 0x1F;
+  if (month < 1 || month > 12 || day < 1) return false;
+  // The zone's offset o is the stamp's 03:21 taken as UTC, less the instant,
+  // plus the seconds: within a minute above `before`.
+  int64_t before = DaysSince1970(year, month, day) * 86400 + kStampSecondOfDay - info.written;
+  int64_t quarters = before >= 0 ? (before + kZoneStep - 1) / kZoneStep : -(-before / kZoneStep);
+  return quarters * kZoneStep - before <= kSecondsLeftInMinute && quarters >= kWestmostZone &&
+         quarters <= kEastmostZone;
+}
+
 // The recorded numbers are compared whole: one too large for 32 bits never
 // equals a real file's date or length. A link, pipe or device under the
 // name is not the installed file and is never opened: modified.
@@ -30,7 +68,7 @@ int32_t StatusOf(PlatFolder* folder, const char* name, uint64_t date, uint64_t s
   if (info.kind == kKindOther) return Modified;
   // What opening it for reading would refuse: a folder, no right to read.
   if (info.kind != kKindFile || !info.readable) return Missing;
-  return (info.date != date || (uint64_t)info.length != size) ? Modified : Unchanged;
+  return (!StampedOnDate(info, date) || (uint64_t)info.length != size) ? Modified : Unchanged;
 }
 
 // A file is removed as the user agreed when it was scanned: one found

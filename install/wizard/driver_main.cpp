@@ -206,6 +206,7 @@ void RunCommand(TForm1& form, const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  argv = PlatArguments(&argc, argv);
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     std::cerr << kUsage;

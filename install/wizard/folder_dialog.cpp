@@ -19,9 +19,16 @@ size_t LastSeparator(const std::string& name, size_t from, bool colonToo) {
   return 0;
 }
 
+// Bytes of UTF-8 characters beyond ASCII are compared as they are: there bit 5
+// tells other characters apart.
+unsigned char NameKey(char c) {
+  unsigned char byte = (unsigned char)c;
+  return byte < 0x80 ? byte | kIgnoredBits : byte;
+}
+
 bool SameName(const char* a, const char* b, size_t length) {
   for (size_t i = 0; i < length; ++i) {
-    if (((unsigned char)a[i] | kIgnoredBits) != ((unsigned char)b[i] | kIgnoredBits)) return false;
+    if (NameKey(a[i]) != NameKey(b[i])) return false;
   }
   return true;
 }

@@ -96,6 +96,11 @@ class TForm1 : public forms::TForm {
 
   // "Browse" on the folder page (folder_dialog.cpp).
   void BrowseFolder();
+
+ private:
+  // A typed folder name too long for the target folder, taken back by
+  // "Back" whole: the folder page shows it again as it was typed.
+  std::string longFolderText_;
 };
 
 extern TForm1* Form1;

@@ -31,6 +31,7 @@ int RunWindow(const char* windowFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  argv = PlatArguments(&argc, argv);
   gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize, true};
   // Before the toolkit is touched, so that no display is needed.
   const char* windowFolder = WindowFolderOption(argc, argv);

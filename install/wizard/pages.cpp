@@ -65,7 +65,7 @@ void TForm1::ShowFolderButtons() {
 void TForm1::ShowFolderPage() {
   ShowFolderButtons();
   Label1.SetText("Decide folder name for the compiler files");
-  Edit1.SetText(gWorkspace.targetFolder);
+  Edit1.SetText(longFolderText_.empty() ? std::string(gWorkspace.targetFolder) : longFolderText_);
   SetEditEditable();
   gWorkspace.wizardState = wzFolder;
 }
@@ -106,14 +106,18 @@ void TForm1::ShowConfirmUninstallPage() {
   gWorkspace.wizardState = wzConfirmUninstall;
 }
 
-// The typed text goes back unchecked; a text too long for the target folder
-// keeps its first 249 characters.
+// The typed text goes back unchecked and whole. One too long for the target
+// folder is never cut (a cut could even end inside a character): the page
+// keeps it, and "Next" refuses it.
 void TForm1::FolderBackStep() {
-  SetTargetFolder(Edit1.Text().c_str());
+  const std::string& typed = Edit1.Text();
+  longFolderText_ = typed.size() < kTargetFolderSize ? std::string() : typed;
+  if (longFolderText_.empty()) SetTargetFolder(typed.c_str());
   ShowMainPage();
 }
 
 void TForm1::AcceptFolderName() {
+  longFolderText_.clear();  // the field holds it, and the verdict follows
   switch (AcceptFolderText(Edit1.Text())) {
     case kFolderRefused: Label1.SetText(kNotAcceptableText); break;
     case kFolderRecorded: ShowConfirmOverwritePage(); break;

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr size_t kMaxFolderLength = kTargetFolderSize - 1;
-
 // Acceptable: not empty, one the InstallList can record, and a first ':' is
 // followed by a separator.
 bool FolderNameAcceptable(const char* folder) {
@@ -34,14 +32,14 @@ std::string WithHomeFolder(const std::string& typed) {
   return home != nullptr ? home + typed.substr(1) : typed;
 }
 
-FolderVerdict AcceptFolderText(const std::string& typed) {
+FolderVerdict AcceptFolderText(const std::string& typed, FolderUse use) {
   Workspace& w = gWorkspace;
   w.folderRecordIndex = -1;
   std::string folder = WithHomeFolder(typed);
-  if (folder.size() > kMaxFolderLength) return kFolderRefused;
+  if (!folder.empty() && IsPathSeparator(folder.back())) folder.pop_back();
+  size_t longest = use == kFolderToInstall ? kMaxInstallFolder : kTargetFolderSize - 1;
+  if (folder.size() > longest || folder.find('\0') != std::string::npos) return kFolderRefused;
   SetTargetFolder(folder.c_str());
-  size_t length = strlen(w.targetFolder);
-  if (length > 0 && IsPathSeparator(w.targetFolder[length - 1])) w.targetFolder[length - 1] = '\0';
   if (!FolderNameAcceptable(w.targetFolder)) return kFolderRefused;
   if (FindRecordByFolder() == 0) return kFolderFree;
   ScanRecord(w.folderRecordIndex);

@@ -35,12 +35,17 @@ enum FolderVerdict {
 // the home folder, where the platform has one; otherwise the name as typed.
 std::string WithHomeFolder(const std::string& typed);
 
+// What the folder is named for: an install into it, which takes folders up
+// to kMaxInstallFolder bytes, or finding its recorded installation, up to
+// the target folder's 249.
+enum FolderUse { kFolderToInstall, kFolderToFind };
+
 // Judges a typed folder name and makes it the target folder: a leading "~"
 // stands for the home folder, one trailing separator is dropped, a control
 // character or '"' is refused, and a first ':' must be followed by a
-// separator. A name too long for the target folder is refused, and the target
-// folder keeps what it held.
-FolderVerdict AcceptFolderText(const std::string& typed);
+// separator. A name too long for its use is refused before anything is
+// created, and the target folder keeps what it held.
+FolderVerdict AcceptFolderText(const std::string& typed, FolderUse use = kFolderToInstall);
 
 // The folder the window opens on (`install --folder PATH`): its inspect page
 // instead of the main page, when an installation is recorded there.

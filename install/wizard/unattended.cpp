@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "records/install_list.h"
 #include "records/startup.h"
 #include "records/workspace.h"
@@ -92,13 +93,16 @@ bool ParseOptions(int argc, char** argv, Options* options) {
          (!options->removeModified || c == kUninstall);
 }
 
+// A line of text, in the console's characters where the output is one.
+void WriteLine(FILE* stream, const std::string& text) { PlatWriteText(stream, (text + "\n").c_str()); }
+
 int Succeed(const std::string& text) {
-  printf("%s\n", text.c_str());
+  WriteLine(stdout, text);
   return kExitSuccess;
 }
 
 int Fail(const std::string& text) {
-  fprintf(stderr, "%s\n", text.c_str());
+  WriteLine(stderr, text);
   return kExitFailure;
 }
 
@@ -109,7 +113,7 @@ int FinishWithSave(const std::string& text, const std::vector<std::string>& note
   int code = Succeed(text);
   for (const std::string& line : notes) printf("%s\n", line.c_str());
   if (note.empty()) return code;
-  fprintf(stderr, "%s\n", note.c_str());
+  WriteLine(stderr, note);
   return LastSaveResult() == kListNotSaved ? kExitFailure : code;
 }
 
@@ -134,15 +138,16 @@ void PrintInspection(int32_t index) {
   Workspace& w = gWorkspace;
   w.currentRecord = index;
   ScanRecord(index);
-  printf("%s\n%s\n", w.currentVersionText != nullptr ? w.currentVersionText : "", InspectionStatus().c_str());
+  WriteLine(stdout, w.currentVersionText != nullptr ? w.currentVersionText : "");
+  WriteLine(stdout, InspectionStatus());
   for (uint32_t i = 0; i < w.entryCount; ++i) {
-    if (w.entries[i].status != Unchanged) printf("%s\n", DetailsLine(w.entries[i]).c_str());
+    if (w.entries[i].status != Unchanged) WriteLine(stdout, DetailsLine(w.entries[i]));
   }
 }
 
 // The installation in the named folder, found as "Next" finds it.
 int FindNamedRecord(const char* folder) {
-  FolderVerdict verdict = AcceptFolderText(folder);
+  FolderVerdict verdict = AcceptFolderText(folder, kFolderToFind);
   if (verdict == kFolderRefused) return Fail(kNotAcceptableText);
   if (verdict == kFolderFree) return Fail(NoInstallationIn(gWorkspace.targetFolder));
   gWorkspace.currentRecord = gWorkspace.folderRecordIndex;
@@ -181,11 +186,11 @@ int Uninstall(const Options& options) {
 int RunUnattended(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
-    fputs(kUsage, stderr);
+    PlatWriteText(stderr, kUsage);
     return kExitUsage;
   }
   if (options.command == kHelp) {
-    fputs(kUsage, stdout);
+    PlatWriteText(stdout, kUsage);
     return kExitSuccess;
   }
   if (options.command == kVersion) return Succeed(kProductVersion);

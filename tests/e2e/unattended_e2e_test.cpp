@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "records/install_list.h"
+#include "records/workspace.h"
 #include "support/test_support.h"
 
 extern char** environ;
@@ -438,6 +439,98 @@ TEST_F(UnattendedE2E, FolderDifferingInCaseIsAnotherFolder) {
   EXPECT_EQ(Install({"--inspect"}, TempVars()).out,
             "VXR4 DEMO 1.0E \"" + upper + "\"\nInstallation inspected, status OK\n"
             "VXR4 DEMO 1.0E \"" + lower + "\"\nInstallation inspected, status OK\n");
+}
+
+// ---- Names in every language ----
+
+// `folder`, then `fill` (a character of one to four bytes) and 'x' up to
+// `bytes` bytes in all.
+std::string FolderOfLength(const std::string& folder, const std::string& fill, size_t bytes) {
+  std::string name = folder + "/";
+  while (name.size() + fill.size() <= bytes) name += fill;
+  name.append(bytes - name.size(), 'x');
+  return name;
+}
+
+struct LimitCase {
+  const char* fill;
+  size_t bytes;  // 0: the limit
+  int more;      // bytes over it
+};
+
+class FolderLimitTest : public UnattendedE2E, public ::testing::WithParamInterface<LimitCase> {};
+
+// The longest folder an install takes is checked before anything is made: at
+// the limit every file installs whole, past it nothing is created.
+TEST_P(FolderLimitTest, IsCheckedBeforeAnythingIsMade) {
+  const LimitCase& c = GetParam();
+  const std::string folder = FolderOfLength(home_, c.fill, (c.bytes ? c.bytes : kMaxInstallFolder) + c.more);
+  Outcome outcome = Install({"--unattended", "--folder", folder}, TempVars());
+  if (c.bytes == 0 && c.more == 0) {
+    EXPECT_EQ(outcome.code, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, Completed(folder));
+    EXPECT_TRUE(FileExists(folder + "/LIBRARY.TXT") && FileExists(folder + "/VXR4.EXE"));
+  } else {
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.err, "Folder name is not acceptable, please change it!\n");
+    std::error_code tooLong;
+    EXPECT_FALSE(fs::exists(folder, tooLong));
+  }
+  for (const auto& entry : fs::directory_iterator(temp_)) {
+    EXPECT_EQ(entry.path().filename().string().rfind("VXHAROP", 0), std::string::npos) << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FolderLimitTest,
+                         ::testing::Values(LimitCase{"x", 0, 0}, LimitCase{"\u00e9", 0, 0}, LimitCase{"x", 0, 1},
+                                           LimitCase{"\u5f35", 0, 1}, LimitCase{"x", kTargetFolderSize - 1, 0},
+                                           LimitCase{"\u8868", 590, 0}));
+
+// Greek, Chinese and an emoji: the folder is recorded, inspected and shown
+// byte for byte.
+TEST_F(UnattendedE2E, FolderInAnyScriptIsKeptWhole) {
+  const std::string folder = home_ + "/\u0394\u03b7\u03bc\u03ae\u03c4\u03c1\u03b7\u03c2-\u5f35\u4f1f-\U0001F642/VXR4";
+  Outcome outcome = Install({"--unattended", "--folder", folder}, TempVars());
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, Completed(folder));
+  EXPECT_EQ(Install({"--inspect", "--folder", folder}, TempVars()).out,
+            "VXR4 DEMO 1.0E \"" + folder + "\"\nInstallation inspected, status OK\n");
+}
+
+// TEMP and TMP as long as the system takes a path: the extractor and the
+// archives find each other there.
+TEST_F(UnattendedE2E, LongTempInstalls) {
+  std::string temp = temp_;
+  while (temp.size() < 1000) {
+    temp += "/" + std::string(200, 't');
+    MakeOwn(temp);
+  }
+  Outcome outcome =
+      Install({"--unattended", "--folder", home_ + "/VXR4"}, {{"TEMP", temp}, {"TMP", temp}, {"ProgramFiles", root_ / "pf"}});
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_TRUE(FileExists(home_ + "/VXR4/README.TXT"));
+}
+
+// Installed in one time zone, inspected in others (whole hours, half and
+// three quarters, either side of UTC, across the date line): unchanged, and
+// an uninstall removes every file.
+TEST_F(UnattendedE2E, InstalledFilesInspectUnchangedInAnyTimeZone) {
+  const std::string folder = home_ + "/VXR4";
+  auto vars = [this](const char* zone) {
+    std::map<std::string, std::string> v = TempVars();
+    v["TZ"] = zone;
+    return v;
+  };
+  ASSERT_EQ(Install({"--unattended", "--folder", folder}, vars("Europe/Berlin")).code, 0);
+  for (const char* zone : {"America/New_York", "Asia/Kolkata", "Pacific/Chatham", "Pacific/Kiritimati",
+                           "Etc/GMT+12", "UTC"}) {
+    SCOPED_TRACE(zone);
+    EXPECT_EQ(Install({"--inspect", "--folder", folder}, vars(zone)).out,
+              "VXR4 DEMO 1.0E \"" + folder + "\"\nInstallation inspected, status OK\n");
+  }
+  EXPECT_EQ(Install({"--uninstall", "--folder", folder}, vars("America/New_York")).out,
+            "Installation has been removed\n");
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// A text whose first character takes two bytes in the character set that
-// CharNextA steps in: UTF-8 on POSIX, the ANSI code page on Windows (Shift-JIS
-// when the tests are started in a Japanese locale).
+// A text whose first character takes two bytes in the character set the
+// replacer steps its command line in: UTF-8 on Windows, and on POSIX
+// CharNextA's locale, set to UTF-8.
 #pragma once
 
 // Selects that character set; gives the text (the character, then a quote),

@@ -1,10 +1,6 @@
-#include <windows.h>
-
 #include "multibyte.h"
 
-// The code page is the process's from its start; it cannot be chosen here.
-const char* UseTwoByteCharacterText() {
-  return GetACP() == 932 ? "\x82\xa0\"" : nullptr;  // hiragana a
-}
+// The replacer keeps its command line in UTF-8 whatever the code page.
+const char* UseTwoByteCharacterText() { return "\xc3\xa9\""; }  // e-acute
 
 void RestoreCharacterSet() {}

@@ -47,6 +47,8 @@ const SplitCase kSplitCases[] = {
     {"ControlCharactersAreWhiteSpace", "r\tsrc\x01tgt\x1f\r\nCap\x7f", 3,
      {"src", "tgt", "Cap\x7f", "", ""}},
     {"HighBytesAreOrdinary", "r \x80\xff \xa0x\xe9", 2, {"\x80\xff", "\xa0x\xe9", "", "", ""}},
+    {"NamesInEveryLanguage", "r \"C:\\Łukasz\\src 1.txt\" C:\\张伟\\tgt-表.txt Δ \"🙂 ok\"", 4,
+     {"C:\\Łukasz\\src 1.txt", "C:\\张伟\\tgt-表.txt", "Δ", "🙂 ok", ""}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, SplitTest, testing::ValuesIn(kSplitCases),
@@ -87,12 +89,12 @@ const JoinCase kJoinCases[] = {
 INSTANTIATE_TEST_SUITE_P(Arguments, JoinTest, testing::ValuesIn(kJoinCases),
                          [](const testing::TestParamInfo<JoinCase>& info) { return info.param.name; });
 
-TEST(CharNextA, StepsOverOneMultibyteCharacter) {
+TEST(NextCharacter, StepsOverOneMultibyteCharacter) {
   const char* text = UseTwoByteCharacterText();
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(CharNextA(text), text + 2);
-  EXPECT_EQ(CharNextA(text + 2), text + 3);
-  EXPECT_EQ(CharNextA(text + 3), text + 3);
+  EXPECT_EQ(NextCharacter(text), text + 2);
+  EXPECT_EQ(NextCharacter(text + 2), text + 3);
+  EXPECT_EQ(NextCharacter(text + 3), text + 3);
   RestoreCharacterSet();
 }
 

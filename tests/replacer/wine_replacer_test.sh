@@ -82,4 +82,21 @@ screenshot "$artifacts/replaced.png"
 xdotool windowfocus --sync "$(wait_window "$caption" 60)" key Return
 ends_with_zero
 [ ! -e "$work/source.dat" ] || fail "source not deleted"
+
+# ---- Names and texts outside every code page: copied, shown as given.
+export LC_ALL=C.UTF-8  # Wine's command lines in UTF-8
+caption="Zamiana – 替换"
+source_name="źródło-Łukasz.dat" target_name="cel-张伟.dat"
+echo new >"$work/$source_name"
+echo old >"$work/$target_name"
+bg_start "$work/replacer3.txt" wine_run "$replacer" "$(windows_path "$work/$source_name")" \
+  "$(windows_path "$work/$target_name")" "$caption" "Gotowe ✓ 完成" "Anulowano"
+replacer_pid=${BG_PIDS[-1]}
+wait_box "Gotowe ✓ 完成"
+screenshot "$artifacts/names.png"
+[ "$(cat "$work/$target_name")" = new ] || fail "not copied to $target_name"
+[ -f "$work/$source_name" ] || fail "source deleted before the success box was closed"
+xdotool windowfocus --sync "$(wait_window "$caption" 60)" key Return
+ends_with_zero
+[ ! -e "$work/$source_name" ] || fail "$source_name not deleted"
 echo "wine replacer test passed; screenshots in $artifacts"

@@ -115,7 +115,7 @@ TEST_F(ExtractArchiveTest, ArchiveThatCannotBeOpenedAdds101) {
 
   // An archive path longer than its buffer.
   gWorkspace.extractionErrorCount = 0;
-  std::string longTmp = tmp_ + "/" + std::string(250, 'T');
+  std::string longTmp = tmp_ + "/" + std::string(kTempPathSize, 'T');
   gWorkspace.tmpFolder = longTmp.c_str();
   ExtractArchive(kArchiveNames[0], 0);
   EXPECT_EQ(gWorkspace.extractionErrorCount, kArchiveNotOpened);

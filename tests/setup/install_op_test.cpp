@@ -152,8 +152,17 @@ class PathBuffer : public InstallTest, public ::testing::WithParamInterface<Buff
 TEST_P(PathBuffer, NothingPastTheBuffer) {
   const BufferCase& c = GetParam();
   UsePayload(kDoNothing);
-  held_ = root_ + "/" + std::string(c.length - root_.size() - 1, 'L');
-  fs::create_directory(held_);
+  held_ = root_;
+  std::error_code error;
+  while (c.length - held_.size() > 201) {
+    held_ += "/" + std::string(200, 'L');
+    fs::create_directory(held_, error);
+  }
+  held_ += "/" + std::string(c.length - held_.size() - 1, 'L');
+  fs::create_directory(held_, error);
+  // Windows takes no path of that length (MAX_PATH): the buffer is the
+  // system's limit there.
+  if (!fs::is_directory(held_, error)) GTEST_SKIP() << "no folder of " << c.length << " bytes here";
   if (c.inTemp) {
     gWorkspace.tempFolder = held_.c_str();
   } else {
@@ -163,10 +172,12 @@ TEST_P(PathBuffer, NothingPastTheBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Install, PathBuffer,
-                         ::testing::Values(BufferCase{"Pattern199", false, 195, kPrepared},
-                                           BufferCase{"Pattern200", false, 196, kFolderNotListed},
-                                           BufferCase{"Extractor199", true, 186, kPrepared},
-                                           BufferCase{"Extractor200", true, 187, kExtractorNotWritten}),
+                         // The pattern takes a separator and "*.*", the extractor's path
+                         // a separator and "VXHAROPX.EXE".
+                         ::testing::Values(BufferCase{"PatternLongestTarget", false, kTargetFolderSize - 1, kPrepared},
+                                           BufferCase{"ExtractorFits", true, kPathBufferSize - 14, kPrepared},
+                                           BufferCase{"ExtractorOver", true, kPathBufferSize - 13,
+                                                      kExtractorNotWritten}),
                          [](const ::testing::TestParamInfo<BufferCase>& info) { return info.param.label; });
 
 // ---- Writing the extractor ----

@@ -15,6 +15,7 @@ using namespace testing_support;
 namespace {
 
 constexpr uint16_t kDate = 15960;  // 24 February 2011
+constexpr int64_t kUtcOf0321 = 1298517660;  // 03:21 that day, UTC
 
 struct InstalledFile {
   std::string name;
@@ -75,6 +76,43 @@ TEST_F(ScanTest, ClassifiesEachFileByDateAndSize) {
   EXPECT_EQ(w.entries[7].date, kDate + 65536u);
   EXPECT_EQ(PlatOpenStreams(), 0);
 }
+
+// Installed in another time zone: 03:21 on the entry's date there is another
+// hour here, often on another date. Any whole quarter-hour offset from -12 h
+// to +14 h counts; a stamp that fits none, on another date, does not. (The
+// refused stamps fall on another date here in every zone west of UTC+8:45;
+// the suite runs in a fixed UTC+5.)
+struct ZoneCase {
+  const char* zone;
+  int offset;   // minutes east of UTC of the zone that stamped it
+  int seconds;  // the seconds the stamp kept
+  int32_t status;
+};
+
+void PrintTo(const ZoneCase& c, std::ostream* out) { *out << c.zone; }
+
+class TimeZoneTest : public ScanTest, public ::testing::WithParamInterface<ZoneCase> {};
+
+TEST_P(TimeZoneTest, StampOfAnyZoneIsTheInstalledOne) {
+  const ZoneCase& c = GetParam();
+  Start({{"A.TXT", kDate, 10}});
+  SetWrittenTime(Installed("A.TXT"), kUtcOf0321 - c.offset * 60 + c.seconds);
+  ScanRecord(0);
+  ASSERT_EQ(gWorkspace.entryCount, 1u);
+  EXPECT_EQ(gWorkspace.entries[0].status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, TimeZoneTest,
+    ::testing::Values(ZoneCase{"UTC+14", 14 * 60, 0, Unchanged}, ZoneCase{"UTC+9:30", 9 * 60 + 30, 58, Unchanged},
+                      ZoneCase{"UTC-12", -12 * 60, 0, Unchanged}, ZoneCase{"UTC+14:15", 14 * 60 + 15, 0, Modified},
+                      ZoneCase{"NoWholeOffset", 12 * 60 + 7, 0, Modified},
+                      ZoneCase{"ADayEarlier", 24 * 60, 0, Modified}),
+    [](const ::testing::TestParamInfo<ZoneCase>& info) {
+      std::string name;
+      for (const char* p = info.param.zone; *p != '\0'; ++p) name += isalnum((unsigned char)*p) ? *p : '_';
+      return name;
+    });
 
 // Recorded numbers too large for 32 bits do not wrap onto the real file's.
 TEST_F(ScanTest, NumbersAbove32BitsNeverMatch) {

@@ -54,6 +54,8 @@ NativeDefaults ExpectedDefaults(const std::string& home, const std::string& stat
 
 // Stamps a file's last-write time from a DOS date at the given local time.
 void SetDosDate(const std::string& path, uint16_t date, int hour = 12, int minute = 0);
+// Stamps a file's last-write time with an instant, seconds since 1970 UTC.
+void SetWrittenTime(const std::string& path, int64_t seconds);
 uint16_t DosDateOf(const std::string& path);
 // The file's last-write time, in local time or in UTC (tm_year counts from
 // 1900, tm_mon from 0); all zero when the file cannot be found.

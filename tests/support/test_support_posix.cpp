@@ -69,6 +69,13 @@ void SetDosDate(const std::string& path, uint16_t date, int hour, int minute) {
   utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
+void SetWrittenTime(const std::string& path, int64_t seconds) {
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = (time_t)seconds;
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
 uint16_t DosDateOf(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return 0;

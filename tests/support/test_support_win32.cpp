@@ -72,6 +72,17 @@ void SetDosDate(const std::string& path, uint16_t date, int hour, int minute) {
   CloseHandle(file);
 }
 
+void SetWrittenTime(const std::string& path, int64_t seconds) {
+  // 100-ns ticks since 1601.
+  uint64_t ticks = (uint64_t)(seconds * 10000000 + 116444736000000000);
+  FILETIME written{(DWORD)ticks, (DWORD)(ticks >> 32)};
+  HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  SetFileTime(file, nullptr, &written, &written);
+  CloseHandle(file);
+}
+
 uint16_t DosDateOf(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA info;
   FILETIME local;

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <sddl.h>
 
 #include "platform/owner_check_win32.h"
 #include "platform/owner_only_win32.h"
 #include "platform/platform.h"
+#include "records/install_list.h"
 #include "records/workspace.h"
 #include "setup/scan.h"
+#include "support/list_support.h"
 #include "support/test_support.h"
 
 using namespace testing_support;
@@ -98,9 +101,11 @@ TEST(ReparsePoint, JunctionAsTargetFolderIsRefused) {
 // The wide calls with the "\\?\" prefix reach past MAX_PATH; the names here are ASCII.
 std::wstring LongForm(const std::string& path) { return L"\\\\?\\" + std::wstring(path.begin(), path.end()); }
 
-// A folder whose name is longer than MAX_PATH exists, but not for the 8-bit
-// calls the program makes: its record counts as missing.
-TEST(MaxPath, RecordOfAnOverlongFolderIsMissing) {
+// A folder whose name is longer than MAX_PATH: the program's W calls reach it
+// where the system takes such names (Wine does; Windows with long paths
+// enabled), and then its record is there, its folder cut to the target
+// folder's 249 bytes as on Linux; elsewhere the record counts as missing.
+TEST(MaxPath, RecordOfAnOverlongFolderIsWhatTheSystemSees) {
   ScratchFolder temp;
   std::string folder = temp.path();
   while (folder.size() <= MAX_PATH) {
@@ -109,11 +114,44 @@ TEST(MaxPath, RecordOfAnOverlongFolderIsMissing) {
   }
   WriteFile(temp / "_VXR4FLI.TMP", StoredList(RecordLine(folder)));
   ASSERT_TRUE(StartWith(temp.path()));
-  EXPECT_EQ(gWorkspace.recordCount, 0u);
-  EXPECT_EQ(std::string(gWorkspace.targetFolder), temp / "pf\\tarn\\VXR4");
+  std::wstring plain(folder.begin(), folder.end());
+  if (GetFileAttributesW(plain.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    EXPECT_EQ(gWorkspace.recordCount, 0u);
+    EXPECT_EQ(std::string(gWorkspace.targetFolder), temp / "pf\\tarn\\VXR4");
+  } else {
+    EXPECT_EQ(gWorkspace.recordCount, 1u);
+    EXPECT_EQ(std::string(gWorkspace.targetFolder), folder.substr(0, kTargetFolderSize - 1));
+  }
   for (size_t cut; (cut = folder.rfind('\\')) > temp.path().size(); folder.resize(cut)) {
     RemoveDirectoryW(LongForm(folder).c_str());
   }
+}
+
+// A list written by an earlier build holds a folder in the ANSI code page of
+// its day: the record is found, shown in UTF-8, and the next save writes it in
+// UTF-8.
+TEST(AnsiList, FolderInTheCodePageIsFoundAndSavedInUtf8) {
+  ScratchFolder temp;
+  const std::wstring name = L"Jos\u00e9";
+  std::string ansi(16, '\0');
+  BOOL lost = FALSE;
+  int n = WideCharToMultiByte(GetACP(), 0, name.c_str(), -1, &ansi[0], (int)ansi.size(), nullptr, &lost);
+  if (n <= 0 || lost) GTEST_SKIP() << "code page " << GetACP() << " has no e-acute";
+  ansi.resize((size_t)n - 1);
+  const std::string folder = temp / "Jos\xc3\xa9";
+  ASSERT_TRUE(CreateDirectoryW((std::wstring(temp.path().begin(), temp.path().end()) + L"\\" + name).c_str(), nullptr));
+  WriteFile(temp / "_VXR4FLI.TMP", StoredList(RecordLine(temp / ansi)));
+
+  ASSERT_TRUE(StartWith(temp.path()));
+  ASSERT_EQ(gWorkspace.recordCount, 1u);
+  EXPECT_STREQ(gWorkspace.records[0].folder, folder.c_str());
+  EXPECT_STREQ(gWorkspace.targetFolder, folder.c_str());
+  gWorkspace.listChanged = 1;
+  ASSERT_EQ(SaveInstallList(), kListSaved);
+  std::vector<char> text(kListTextSize);
+  uint32_t length = 0;
+  ASSERT_TRUE(ReadListFile((temp / "_VXR4FLI.TMP").c_str(), text.data(), &length));
+  EXPECT_EQ(std::string(text.data(), length), RecordLine(folder));
 }
 
 // Held open by another program that shares nothing, a file cannot be opened:

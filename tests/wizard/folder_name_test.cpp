@@ -39,6 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TrimCase{"/home/me/VXR4/vxr4", kNamesIgnoreCase ? "/home/me/VXR4" : "/home/me/VXR4/vxr4"},
                       // 0x40 and 0x60 differ in bit 5 only: the same where names ignore case.
                       TrimCase{"C:\\x@\\x`", kNamesIgnoreCase ? "C:\\x@" : "C:\\x@\\x`"},
+                      // Beyond ASCII the bytes are compared as they are: U+0100 and
+                      // U+0120 differ in bit 5 of their second byte.
+                      TrimCase{"C:\\\u0141\u00f3d\u017a\\\u0141\u00f3d\u017a", "C:\\\u0141\u00f3d\u017a"},
+                      TrimCase{"C:\\\u0100\\\u0120", "C:\\\u0100\\\u0120"},
                       TrimCase{"VXR4", "VXR4"},
                       TrimCase{"\\VXR4", "\\VXR4"},  // position 0 is no separator
                       TrimCase{"", ""}));
@@ -51,6 +55,7 @@ class FolderPageTest : public ::testing::Test {
     testing_support::SetEnv("TEMP", temp_.path().c_str());
     testing_support::SetEnv("TMP", temp_.path().c_str());
     testing_support::SetEnv("ProgramFiles", "/programs");
+    testing_support::SetStateHome(temp_.path());  // no list of the machine's own
     form_.Create();
     form_.Button3.Click();  // "Install"
     ASSERT_EQ(gWorkspace.wizardState, wzFolder);
@@ -99,8 +104,16 @@ TEST_P(AcceptFolderNameTest, JudgesTheTypedName) {
   }
 }
 
-const std::string k249(249, 'x');
+const std::string kAtLimit(kMaxInstallFolder, 'x');
+const std::string kOneOver(kMaxInstallFolder + 1, 'x');
 const std::string k250(250, 'x');
+// Two-byte characters up to the limit, and a three-byte one past it.
+const std::string kGreekAtLimit = std::string(kMaxInstallFolder % 2, 'x') + [] {
+  std::string text;
+  for (size_t i = 0; i < kMaxInstallFolder / 2; ++i) text += "\u0394";
+  return text;
+}();
+const std::string kCjkOver = std::string(kMaxInstallFolder - 2, 'x') + "\u8868";
 
 INSTANTIATE_TEST_SUITE_P(
     Names, AcceptFolderNameTest,
@@ -124,23 +137,35 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"/x/b\"c", false, "/x/b\"c"},
                       TypedCase{"/x/\x1f", false, "/x/\x1f"},
                       TypedCase{"/x/caf\xc3\xa9 \x7f", true, "/x/caf\xc3\xa9 \x7f"},
-                      TypedCase{k249, true, k249},
-                      // Too long for the target folder: refused, the folder kept.
+                      // The longest folder an install takes, and one byte more:
+                      // refused, the folder kept.
+                      TypedCase{kAtLimit, true, kAtLimit},
+                      TypedCase{kAtLimit + "\\", true, kAtLimit},
+                      TypedCase{kGreekAtLimit, true, kGreekAtLimit},
+                      TypedCase{kOneOver, false, kDefaultFolder},
+                      TypedCase{kCjkOver, false, kDefaultFolder},
                       TypedCase{k250, false, kDefaultFolder},
                       TypedCase{k250 + "\\", false, kDefaultFolder}));
 
-TEST_F(FolderPageTest, BackKeepsTheTypedTextAndCutsAnOverlongOneTo249) {
+TEST_F(FolderPageTest, BackKeepsTheTypedTextWhole) {
   form_.Edit1.UserType("C:\\Tools\\\\");
   form_.Button2.Click();  // "Back"
   EXPECT_EQ(gWorkspace.wizardState, wzMain);
   EXPECT_STREQ(gWorkspace.targetFolder, "C:\\Tools\\\\");
 
+  // 590 bytes of three-byte characters: never cut, even by a page turn; "Next"
+  // refuses them.
+  std::string typed = "/x/";
+  while (typed.size() < 590) typed += "\u8868";
   form_.Button3.Click();
-  form_.Edit1.UserType(std::string(300, 'y'));
+  form_.Edit1.UserType(typed);
   form_.Button2.Click();
-  EXPECT_EQ(std::string(gWorkspace.targetFolder), std::string(249, 'y'));
   form_.Button3.Click();
-  EXPECT_EQ(form_.Edit1.Text(), std::string(249, 'y'));
+  EXPECT_EQ(form_.Edit1.Text(), typed);
+  form_.Button3.Click();  // "Next"
+  EXPECT_EQ(form_.Label1.Text(), kRefused);
+  EXPECT_EQ(form_.Edit1.Text(), typed);
+  EXPECT_STREQ(gWorkspace.targetFolder, "C:\\Tools\\\\");
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #define FOLDER_FIELD_SIZE 250
 
 /* The marker appears once in the image, here; volatile keeps the compiler from
@@ -25,6 +29,27 @@ static void ReadFolder(char* out, size_t size) {
   out[i] = '\0';
 }
 
+#ifdef _WIN32
+/* The folder is UTF-8: a console is given its characters, a file or a pipe
+ * its bytes. */
+static void PrintLine(const char* prefix, const char* text) {
+  static wchar_t wide[2 * FOLDER_FIELD_SIZE];
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode, written;
+  char line[2 * FOLDER_FIELD_SIZE];
+  snprintf(line, sizeof line, "%s%s\n", prefix, text);
+  int n = MultiByteToWideChar(CP_UTF8, 0, line, -1, wide, sizeof wide / sizeof wide[0]);
+  if (n <= 1 || !GetConsoleMode(out, &mode)) {
+    fputs(line, stdout);
+    return;
+  }
+  fflush(stdout);
+  WriteConsoleW(out, wide, (DWORD)(n - 1), &written, NULL);
+}
+#else
+static void PrintLine(const char* prefix, const char* text) { printf("%s%s\n", prefix, text); }
+#endif
+
 static int StillMarked(const char* folder) {
   return folder[0] == '#' && strncmp(folder + 1, markerTail, sizeof markerTail - 1) == 0;
 }
@@ -38,7 +63,7 @@ int main(int argc, char** argv) {
     printf("This copy is not installed: run the installer to set its folder.\n");
     return 1;
   }
-  printf("Installed in %s\n", folder);
+  PrintLine("Installed in ", folder);
   if (argc < 2) printf("Usage: VXR4 [options] file.C ...\n");
   return 0;
 }

@@ -74,9 +74,9 @@ static int ZCALLBACK ViewError(voidpf opaque, voidpf stream) {
 /* Where a zip64 archive begins: its end record lies just before the locator,
  * which gives the record's offset counted from the archive's start. 0 for a
  * classic archive, or when the layout is not the usual one. */
-static ZPOS64_T Zip64ArchiveStart(const zlib_filefunc64_def* file, const char* path) {
+static ZPOS64_T Zip64ArchiveStart(const zlib_filefunc64_def* file, const void* name) {
   static unsigned char tail[kTailSize];
-  voidpf stream = file->zopen64_file(file->opaque, path, ZLIB_FILEFUNC_MODE_READ | ZLIB_FILEFUNC_MODE_EXISTING);
+  voidpf stream = file->zopen64_file(file->opaque, name, ZLIB_FILEFUNC_MODE_READ | ZLIB_FILEFUNC_MODE_EXISTING);
   if (stream == NULL) return 0;
   ZPOS64_T start = 0;
   if (file->zseek64_file(file->opaque, stream, 0, ZLIB_FILEFUNC_SEEK_END) == 0) {
@@ -106,10 +106,10 @@ static ZPOS64_T Zip64ArchiveStart(const zlib_filefunc64_def* file, const char* p
   return start;
 }
 
-unzFile OpenAppendedZip(const char* path) {
+unzFile OpenAppendedZip(const void* name, const zlib_filefunc64_def* files) {
   static View view;
-  fill_fopen64_filefunc(&view.file);
-  view.start = Zip64ArchiveStart(&view.file, path);
+  view.file = *files;
+  view.start = Zip64ArchiveStart(&view.file, name);
   zlib_filefunc64_def through = {ViewOpen, ViewRead, ViewWrite, ViewTell, ViewSeek, ViewClose, ViewError, &view};
-  return unzOpen2_64(path, &through);
+  return unzOpen2_64(name, &through);
 }

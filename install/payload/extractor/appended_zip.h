@@ -3,6 +3,7 @@
 
 #include <minizip/unzip.h>
 
-/* Opens the archive that ends the file at `path`, whatever lies before it and
- * whichever of the classic or zip64 layouts it uses. Null when there is none. */
-unzFile OpenAppendedZip(const char* path);
+/* Opens the archive that ends the file `name`, read with `files`, whatever
+ * lies before it and whichever of the classic or zip64 layouts it uses. Null
+ * when there is none. */
+unzFile OpenAppendedZip(const void* name, const zlib_filefunc64_def* files);

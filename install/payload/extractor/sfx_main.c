@@ -2,7 +2,6 @@
  * the ZIP archive appended to its own image in the TMP folder. Exit code 0
  * when all three were written. Plain C, so that it links against a small C
  * library and stays a small part of the payload. */
-#include <stdlib.h>
 #include <string.h>
 
 #include "appended_zip.h"
@@ -17,8 +16,8 @@ enum { kCaseSensitive = 1 };
 
 /* The installer's fallbacks: TMP, else TEMP, else the current folder. */
 static const char* TmpFolder(void) {
-  const char* folder = getenv("TMP");
-  if (folder == NULL) folder = getenv("TEMP");
+  const char* folder = SfxGetEnv("TMP");
+  if (folder == NULL) folder = SfxGetEnv("TEMP");
   return folder == NULL ? "" : folder;
 }
 
@@ -68,7 +67,10 @@ static int ExtractMember(unzFile zip, const char* name, const char* folder) {
 }
 
 int main(void) {
-  unzFile zip = OpenAppendedZip(SfxOwnImagePath());
+  zlib_filefunc64_def files;
+  const void* image = SfxOwnImage(&files);
+  if (image == NULL) return 1;
+  unzFile zip = OpenAppendedZip(image, &files);
   if (zip == NULL) return 1;
   const char* folder = TmpFolder();
   int failures = 0;

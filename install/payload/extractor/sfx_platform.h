@@ -5,8 +5,16 @@
 
 #include <stddef.h>
 
-/* Path of this program's own image, where its ZIP archive is appended. */
-const char* SfxOwnImagePath(void);
+#include <minizip/ioapi.h>
+
+/* This program's own image, where its ZIP archive is appended: fills `files`
+ * with the functions that read it and gives its name in the form they take;
+ * null when it cannot be had. */
+const void* SfxOwnImage(zlib_filefunc64_def* files);
+
+/* An environment variable's value, or null when it is not set. Texts and
+ * paths are UTF-8 (on POSIX, bytes as they are). */
+const char* SfxGetEnv(const char* name);
 
 /* Creates a new file for writing with rights for the owner alone. Fails when
  * the name exists in any form, a symbolic link included. A handle, or -1. */

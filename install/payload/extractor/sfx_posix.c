@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -15,7 +16,12 @@ static int ToNative(const char* path, char* out) {
   return 0;
 }
 
-const char* SfxOwnImagePath(void) { return "/proc/self/exe"; }
+const void* SfxOwnImage(zlib_filefunc64_def* files) {
+  fill_fopen64_filefunc(files);
+  return "/proc/self/exe";
+}
+
+const char* SfxGetEnv(const char* name) { return getenv(name); }
 
 int SfxCreateNew(const char* path) {
   char native[kNativePathSize];
