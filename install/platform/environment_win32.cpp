@@ -140,9 +140,9 @@ const char* BackendProgramsFolder(const char* programFiles) {
 
 // %LOCALAPPDATA%\tarn: the user's own part of the profile, which no cleaner of
 // temporary files empties. Made owner-only when it is created here.
+// Made again, with the same checks, whenever it is asked for: it may have been
+// removed while the program ran.
 const char* BackendStateFolder() {
-  static std::string* folder = nullptr;  // kept for the rest of the run
-  if (folder != nullptr) return folder->c_str();
   char base[MAX_PATH];
   DWORD n = GetEnvironmentVariableA("LOCALAPPDATA", base, sizeof base);
   if (n == 0 || n >= sizeof base) return nullptr;
@@ -156,8 +156,7 @@ const char* BackendStateFolder() {
       (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return nullptr;
   }
-  folder = new std::string(path);
-  return folder->c_str();
+  return KeptText(path);
 }
 
 // Both stay empty, and an install then reports the TEMP folder missing.

@@ -117,6 +117,8 @@ bool PlatExists(const char* path) {
   return PlatStat(path, &info) == 0;
 }
 
+PlatWhose PlatWhoseName(const char* path) { return BackendWhoseName(path); }
+
 int PlatDelete(const char* path) {
   if (InjectedFault(kOpDelete)) return kPlatNotDeleted;
   return BackendDelete(path);
@@ -215,9 +217,12 @@ int PlatRunAndWaitIn(PlatFolder* folder, const char* name) {
   return PlainName(name) ? BackendRunAndWaitIn(folder->folder, name) : -1;
 }
 
-PlatLock* PlatLockFile(const char* path, long waitMilliseconds) {
+PlatLock* PlatLockFile(const char* path, long waitMilliseconds, int* cause) {
+  int ignored;
+  if (cause == nullptr) cause = &ignored;
+  *cause = kPlatLockBusy;
   if (InjectedFault(kOpLock)) return nullptr;
-  return BackendLockFile(path, waitMilliseconds);
+  return BackendLockFile(path, waitMilliseconds, cause);
 }
 
 void PlatUnlock(PlatLock* lock) {

@@ -108,6 +108,11 @@ int PlatStat(const char* path, PlatFileInfo* info);
 
 // Names.
 bool PlatExists(const char* path);  // a file or folder of that name exists
+// Whose the name itself is, a link not followed: none when there is no such
+// name, another user's (POSIX: another owner; Windows: another owner SID),
+// else the user's own (also when it cannot be looked at). No fault point.
+enum PlatWhose { kWhoseNone, kWhoseMine, kWhoseOthers };
+PlatWhose PlatWhoseName(const char* path);
 // Deletes the file, or the link itself: a link is never followed.
 int PlatDelete(const char* path);
 constexpr int kPlatDeleted = 0;
@@ -132,9 +137,15 @@ void PlatDoneWith(const void* data, size_t size);
 // the user's own (POSIX: another owner, or writable by group or others), is
 // refused. While another process holds it, waits up to `waitMilliseconds`.
 // The system drops the lock when the process ends, however it ends; a
-// program started later does not inherit it. Null when it was not had.
+// program started later does not inherit it. Null when it was not had, and
+// then `cause` (when given) tells why.
 // POSIX: flock. Windows: LockFileEx. Memory: held within the process only.
-PlatLock* PlatLockFile(const char* path, long waitMilliseconds);
+enum : int {
+  kPlatLockBusy = 1,     // another process held it for the whole wait
+  kPlatLockNotOwn = 2,   // the name is a link, or not a regular file of the user's own
+  kPlatLockNotMade = 3,  // it could not be created or opened
+};
+PlatLock* PlatLockFile(const char* path, long waitMilliseconds, int* cause = nullptr);
 void PlatUnlock(PlatLock* lock);
 
 // Puts a folder's entries on the disk, so that a rename into it outlives a

@@ -40,6 +40,7 @@ int BackendSetDosDateTime(BackendFile* file, uint16_t date, uint16_t time);
 
 // ---- 2. Names ----
 int BackendStat(const char* path, PlatFileInfo* info);  // fills what `info` holds on success
+PlatWhose BackendWhoseName(const char* path);
 int BackendDelete(const char* path);                    // kPlatDeleted, ...
 int BackendMakeDir(const char* path);
 int BackendRemoveDir(const char* path);
@@ -65,7 +66,7 @@ int BackendDeleteIn(BackendFolder* folder, const char* name);
 int BackendRunAndWaitIn(BackendFolder* folder, const char* name);
 
 // ---- 6. One change at a time, and durable saves ----
-PlatLock* BackendLockFile(const char* path, long waitMilliseconds);
+PlatLock* BackendLockFile(const char* path, long waitMilliseconds, int* cause);
 void BackendUnlock(PlatLock* lock);  // never given null
 int BackendSyncFolder(const char* path);
 

@@ -128,6 +128,12 @@ Node* NodeOf(BackendFile* file) {
 
 }  // namespace
 
+PlatWhose BackendWhoseName(const char* path) {
+  Node* node = Find(Normal(path));
+  if (node == nullptr) return kWhoseNone;
+  return node->otherUsers ? kWhoseOthers : kWhoseMine;
+}
+
 BackendFile* BackendOpenRead(const char* path, unsigned flags) {
   std::string normal = Normal(path);
   Node* node = Find(normal);
@@ -365,11 +371,21 @@ std::set<std::string>& HeldLocks() {
 // There is no other process to wait for: a lock held here is held by this
 // one, and a second taker is refused at once, as after a wait that ran out.
 // Like the lock file on disk, the name must lie in an existing folder.
-PlatLock* BackendLockFile(const char* path, long) {
+PlatLock* BackendLockFile(const char* path, long, int* cause) {
   std::string normal = Normal(path);
   Node* node = Find(normal);
-  if ((node != nullptr && node->folder) || !ParentIsFolder(normal)) return nullptr;
-  if (!HeldLocks().insert(normal).second) return nullptr;
+  if (!ParentIsFolder(normal)) {
+    *cause = kPlatLockNotMade;
+    return nullptr;
+  }
+  if (node != nullptr && (node->folder || node->special || node->otherUsers)) {
+    *cause = kPlatLockNotOwn;
+    return nullptr;
+  }
+  if (!HeldLocks().insert(normal).second) {
+    *cause = kPlatLockBusy;
+    return nullptr;
+  }
   return new PlatLock{normal};
 }
 

@@ -198,6 +198,12 @@ int BackendStat(const char* path, PlatFileInfo* info) {
   return 0;
 }
 
+PlatWhose BackendWhoseName(const char* path) {
+  struct stat status;
+  if (lstat(Native(path).c_str(), &status) != 0) return errno == ENOENT || errno == ENOTDIR ? kWhoseNone : kWhoseMine;
+  return status.st_uid == geteuid() ? kWhoseMine : kWhoseOthers;
+}
+
 int BackendDelete(const char* path) {
   if (unlink(Native(path).c_str()) == 0) return kPlatDeleted;
   return errno == ENOENT || errno == ENOTDIR ? kPlatNothingToDelete : kPlatNotDeleted;
@@ -413,17 +419,25 @@ long MonotonicMilliseconds() {
 // flock belongs to the open file, not to the process: a second open in the
 // same process contends like another process would, and the descriptor is
 // closed on exec, so the extractor never keeps it.
-PlatLock* BackendLockFile(const char* path, long waitMilliseconds) {
+PlatLock* BackendLockFile(const char* path, long waitMilliseconds, int* cause) {
   int fd = open(Native(path).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    // A link, or a name another user holds in a sticky folder.
+    *cause = errno == ELOOP || errno == EACCES || errno == EPERM || errno == ENXIO || errno == EISDIR
+                 ? kPlatLockNotOwn
+                 : kPlatLockNotMade;
+    return nullptr;
+  }
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !IsOwnFile(info)) {
     close(fd);
+    *cause = kPlatLockNotOwn;
     return nullptr;
   }
   long deadline = MonotonicMilliseconds() + waitMilliseconds;
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if ((errno != EWOULDBLOCK && errno != EINTR) || MonotonicMilliseconds() >= deadline) {
+      *cause = errno == EWOULDBLOCK || errno == EINTR ? kPlatLockBusy : kPlatLockNotMade;
       close(fd);
       return nullptr;
     }

@@ -178,6 +178,20 @@ int BackendStat(const char* path, PlatFileInfo* info) {
   return 0;
 }
 
+// The name itself, a reparse point unfollowed; its owner needs only the
+// right to read its security.
+PlatWhose BackendWhoseName(const char* path) {
+  HANDLE handle = CreateFileA(path, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kWhoseNone : kWhoseMine;
+  }
+  bool mine = FileOwnedByUser(handle);
+  CloseHandle(handle);
+  return mine ? kWhoseMine : kWhoseOthers;
+}
+
 // A link is deleted itself, never what it points to.
 int BackendDelete(const char* path) {
   if (DeleteFileA(path)) return kPlatDeleted;
@@ -391,17 +405,23 @@ constexpr DWORD kLockRetryMilliseconds = 10;
 // The lock is on the file's first byte; the system drops it with the last
 // handle, that is when the process ends, and no program started later gets
 // the handle.
-PlatLock* BackendLockFile(const char* path, long waitMilliseconds) {
+PlatLock* BackendLockFile(const char* path, long waitMilliseconds, int* cause) {
+  *cause = kPlatLockNotMade;
   OwnerOnly ownerOnly;
   SECURITY_ATTRIBUTES* security = MakeOwnerOnly(&ownerOnly);
   if (security == nullptr) return nullptr;
   HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, security,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (handle == INVALID_HANDLE_VALUE) {
+    if (GetLastError() == ERROR_ACCESS_DENIED) *cause = kPlatLockNotOwn;
+    return nullptr;
+  }
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+      !FileOwnedByUser(handle)) {
     CloseHandle(handle);
+    *cause = kPlatLockNotOwn;
     return nullptr;
   }
   ULONGLONG deadline = GetTickCount64() + (ULONGLONG)waitMilliseconds;
@@ -410,6 +430,7 @@ PlatLock* BackendLockFile(const char* path, long waitMilliseconds) {
     if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
     if (GetTickCount64() >= deadline) {
       CloseHandle(handle);
+      *cause = kPlatLockBusy;
       return nullptr;
     }
     Sleep(kLockRetryMilliseconds);

@@ -72,15 +72,16 @@ namespace {
 
 // What the parse found beside the table itself.
 struct ParsedList {
-  bool stopped = false;  // a malformed line or a failed allocation: nothing is chosen
+  bool stopped = false;  // a failed allocation: the list could not be used
   uint32_t count = 0;    // table entries made
   uint32_t presentCount = 0;
   uint32_t lastPresent = 0;
   int32_t lastOurs = -1;
 };
 
-// Fills the record table from the list text. A malformed line ends it, and
-// so does a failed allocation.
+// Fills the record table from the list text, up to its last entry. A line
+// that cannot be parsed is passed over: no entry covers it, so a save keeps
+// it unchanged. A failed allocation ends the parse.
 ParsedList ParseRecords() {
   Workspace& w = gWorkspace;
   const char* text = w.listText;
@@ -99,8 +100,8 @@ ParsedList ParseRecords() {
     const char* q1 = static_cast<const char*>(memchr(text + lineStart, kRecordQuote, i - lineStart));
     const char* q2 = q1 ? static_cast<const char*>(memchr(q1 + 1, kRecordQuote, text + i - (q1 + 1))) : nullptr;
     if (q2 == nullptr || (uint32_t)(q2 - text) + 3 >= i) {
-      parsed.stopped = true;
-      return parsed;
+      lineStart = i + 1;
+      continue;
     }
     uint32_t quote1 = (uint32_t)(q1 - text);
     uint32_t quote2 = (uint32_t)(q2 - text);
@@ -124,7 +125,7 @@ ParsedList ParseRecords() {
       if (IsOurVersion(record.versionText)) lastOurs = (int32_t)k;
     }
     k += 1;
-    if (k == kMaxParsedRecords) break;
+    if (k == kMaxRecords) break;
     lineStart = i + 1;
   }
   return parsed;
@@ -135,7 +136,10 @@ ParsedList ParseRecords() {
 void ParseInstallList() {
   Workspace& w = gWorkspace;
   ParsedList parsed = ParseRecords();
-  if (parsed.stopped) return;
+  if (parsed.stopped) {
+    w.listRead = kListUnreadable;
+    return;
+  }
   if (parsed.presentCount == 0) {
     w.listLength = 0;
     char maker[kTargetFolderSize];
@@ -163,7 +167,10 @@ void ReloadInstallList() {
   ParsedList parsed = ParseRecords();
   // Records whose folder is missing stay in the table, not present, so that
   // a change still tells them from records that are gone; a save drops them.
-  w.recordCount = parsed.stopped ? 0 : parsed.count;
+  w.recordCount = parsed.count;
+  if (parsed.stopped) w.listRead = kListUnreadable;  // a save would drop what was not read
+  w.listChanged = 0;
+  ApplyPendingChanges();
   w.lastScannedIndex = -1;
   w.folderRecordIndex = -1;
 }

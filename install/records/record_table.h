@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-constexpr uint32_t kMaxParsedRecords = 249;
 constexpr uint32_t kShortLineLimit = 30;  // a line feed this close to the line start ends no line
 // The default folder: these two inside the ProgramFiles folder.
 constexpr char kMakerFolderName[] = "tarn";
@@ -14,7 +13,9 @@ constexpr char kProductFolderName[] = "VXR4";
 void ParseInstallList();
 
 // Under the list's lock, before a change: reads the list again (another
-// process may have changed it) and rebuilds the record table from it. The
+// process may have changed it), rebuilds the record table from it and
+// applies the changes an earlier save could not store. The list-read state
+// tells whether the list could be used (kListUnreadable: no change). The
 // target folder, the current record and the version flag stay the caller's;
 // no record counts as scanned or as found in the target folder.
 void ReloadInstallList();

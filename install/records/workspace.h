@@ -43,6 +43,21 @@ struct RecordEntry {
 
 constexpr uint32_t kRemovalFailedMark = 1;
 
+// Where the InstallList lives, decided once at start-up; every load, save and
+// lock reads it. The lock lies in the list's folder.
+struct ListPlaces {
+  char list[kPathSize];        // the list: in the private folder, else in TEMP; "" for none
+  char listFolder[kPathSize];
+  char copy[kPathSize];        // TEMP's list beside the private one; "" when none
+  char copyFolder[kPathSize];
+  bool tempOnly;               // no usable private folder: TEMP's list is the list
+};
+
+// Which of the places a read found damaged, to be kept aside before a save.
+constexpr int32_t kNoPlaceDamaged = 0;
+constexpr int32_t kListPlaceDamaged = 1;
+constexpr int32_t kCopyPlaceDamaged = 2;
+
 // The version flag.
 constexpr int32_t kVersionNone = 0;     // no present record of this ProductVersion
 constexpr int32_t kVersionOurs = 1;     // the current record is of this ProductVersion
@@ -63,8 +78,11 @@ struct Workspace {
   const char* programFilesFolder;
   const char* tempFolder;
   const char* tmpFolder;
-  // The per-user state folder, home of the list's lock and second copy; "" when none.
+  // The per-user private folder, home of the list and its lock; "" when none.
   const char* stateFolder;
+  ListPlaces places;
+  int32_t listRead;       // ListRead: what the last read of the list found
+  int32_t damagedPlace;   // kNoPlaceDamaged, kListPlaceDamaged, kCopyPlaceDamaged
 
   uint32_t listLength;
   int32_t listChanged;

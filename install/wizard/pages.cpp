@@ -129,9 +129,10 @@ void TForm1::RunInstall() {
   Button4.SetVisible(false);
   Repaint();
 
-  int result = RunInstallSteps();
+  InstallOutcome outcome = RunInstallSteps();
+  int result = outcome.result;
   if (result == 0) {
-    std::string note = SaveNote();
+    std::string note = SaveNotes(outcome.list);
     Label1.SetText(note.empty() ? CompletionText() : CompletionText() + "\n" + note);
     Edit1.SetVisible(false);
     Button3.SetVisible(true);
@@ -139,7 +140,7 @@ void TForm1::RunInstall() {
     gWorkspace.wizardState = wzDone;
     return;
   }
-  Label1.SetText(FailureText(result));
+  Label1.SetText(result == kNotStarted ? ListRefusalText(outcome.list) : FailureText(result));
   Button1.SetVisible(true);
   Button2.SetVisible(true);
   Button4.SetVisible(true);
@@ -168,7 +169,7 @@ void TForm1::StartUninstall() {
 void TForm1::RunUninstall() {
   UninstallOutcome outcome = UninstallCurrentRecord();
   ShowInspectPage();
-  std::string note = outcome == kUninstallBusy ? kListBusyText : SaveNote();
+  std::string note = outcome.result == kUninstallRefused ? ListRefusalText(outcome.list) : SaveNotes(outcome.list);
   if (!note.empty()) Label1.SetText(Label1.Text() + "\n" + note);
 }
 

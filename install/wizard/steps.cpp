@@ -48,8 +48,6 @@ FolderVerdict AcceptFolderText(const std::string& typed) {
 
 namespace {
 
-int gLastSave = kListSaved;
-
 // A record's line as the list text holds it; empty for no record.
 std::string RecordText(int32_t index) {
   uint32_t length = RecordLineLength(index);
@@ -70,14 +68,40 @@ void KeepCurrentRecord(const std::string& current) {
   w.currentRecord = index >= 0 ? index : (int32_t)w.recordCount;
 }
 
+// Under the lock: the list read again, with the pending changes on it. A
+// list that exists but could not be used refuses the change.
+ListOutcome ReadAgain() {
+  ReloadInstallList();
+  ListOutcome outcome;
+  if (gWorkspace.listRead == kListUnreadable) outcome.state = kListNotRead;
+  return outcome;
+}
+
+const char* StepText(int32_t cause) {
+  switch (cause) {
+    case kStepTooLarge: return "the list would not fit its file";
+    case kStepKeepAside: return "the damaged list could not be kept aside";
+    case kStepCreate: return "its new file could not be created";
+    case kStepWrite: return "its new file could not be written";
+    case kStepClose: return "its new file could not be put on the disk";
+    case kStepRename: return "its new file could not replace the old one";
+    case kStepDelete: return "the emptied list could not be deleted";
+    case kLockNoPrivateFolder: return "the private folder cannot be made or used";
+    case kLockNotOwn: return "its lock file is not a file of your own";
+    case kLockNotMade: return "its lock file cannot be created";
+  }
+  return "";
+}
+
 }  // namespace
 
-int RunInstallSteps() {
+InstallOutcome RunInstallSteps() {
   Workspace& w = gWorkspace;
   const std::string agreed = RecordText(w.folderRecordIndex);
   const std::string current = RecordText(w.currentRecord);
-  if (LockInstallList() != 0) return kListBusy;
-  ReloadInstallList();
+  InstallOutcome outcome{kNotStarted, LockInstallList()};
+  if (outcome.list.state != kListSaved) return outcome;
+  outcome.list = ReadAgain();
   KeepCurrentRecord(current);
   // The look-up again: a record found now is overwritten only when it is the
   // one the user was asked about. Its files are scanned afresh by the
@@ -86,25 +110,52 @@ int RunInstallSteps() {
   if (FindRecordByFolder() == 0 || agreed.empty() || RecordText(w.folderRecordIndex) != agreed) {
     w.folderRecordIndex = -1;
   }
-  int result = PrepareInstall();
-  if (result == kPrepared) result = CompleteInstall();
-  gLastSave = SaveInstallList();
+  if (outcome.list.state == kListSaved) outcome.list = CheckRoomForRecord(kMaxRecordText);
+  if (outcome.list.state != kListSaved) {
+    UnlockInstallList();
+    return outcome;
+  }
+  const int32_t overwritten = w.folderRecordIndex;
+  const uint32_t recordsBefore = w.recordCount;
+  outcome.result = PrepareInstall();
+  if (overwritten >= 0 && w.records[overwritten].endOffset == 0) NoteRecordRemoved(overwritten);
+  if (outcome.result == kPrepared) outcome.result = CompleteInstall();
+  // Refused before the work, so never met: a record that did not fit whole.
+  if (outcome.result == 0 && w.recordCount == recordsBefore) outcome.list.state = kListFull;
+  if (w.listChanged != 0) outcome.list = SaveInstallList();
   UnlockInstallList();
-  return result;
+  return outcome;
 }
 
-int LastSaveResult() { return gLastSave; }
-
-std::string SaveNote() {
-  switch (gLastSave) {
-    case kListCopyOnly: return kListNotUpdatedText;
-    case kListNotSaved: return kListNotSavedText;
+std::string ListRefusalText(const ListOutcome& list) {
+  switch (list.state) {
+    case kListBusy: return kListBusyText;
+    case kListNotLocked: return kListNotLockedText + std::string(StepText(list.cause));
+    case kListNotRead: return kListNotReadText;
+    case kListFull: return kListFullText;
+    case kListNoRoom: return kListNoRoomText;
   }
   return std::string();
 }
 
-void SavePendingChanges() {
-  if (gWorkspace.listChanged != 0) gLastSave = SaveInstallList();
+std::string SaveNotes(const ListOutcome& list) {
+  std::string notes;
+  auto add = [&notes](const std::string& line) { notes += (notes.empty() ? "" : "\n") + line; };
+  if (list.keptAside) add(kListKeptAsideText);
+  if (list.state == kListNotSaved) add(std::string(kListNotSavedText) + ": " + StepText(list.cause));
+  if (list.state == kListCopyNotUpdated) add(kListNotUpdatedText);
+  if (list.tempOnly && list.state != kListNotSaved) add(kListTempOnlyText);
+  return notes;
+}
+
+ListOutcome SavePendingChanges() {
+  if (!ChangesPending()) return ListOutcome{};
+  ListOutcome outcome = LockInstallList();
+  if (outcome.state != kListSaved) return outcome;
+  outcome = ReadAgain();
+  if (outcome.state == kListSaved) outcome = SaveInstallList();
+  UnlockInstallList();
+  return outcome;
 }
 
 std::string CompletionText() {
@@ -115,7 +166,6 @@ std::string CompletionText() {
 
 std::string FailureText(int result) {
   switch (result) {
-    case kListBusy: return kListBusyText;
     case kFolderNotEmpty: return "Installation failed (folder is not empty)";
     case kFolderNotCreated:
     case kFolderOpenToOthers: return "Installation failed (folder name error)";
@@ -165,9 +215,14 @@ std::string DetailsLine(const FileEntry& entry) {
 UninstallOutcome UninstallCurrentRecord() {
   Workspace& w = gWorkspace;
   const std::string agreed = RecordText(w.currentRecord);
-  if (LockInstallList() != 0) return kUninstallBusy;
-  ReloadInstallList();
+  UninstallOutcome outcome{kUninstallRefused, LockInstallList()};
+  if (outcome.list.state != kListSaved) return outcome;
+  outcome.list = ReadAgain();
   KeepCurrentRecord(agreed);
+  if (outcome.list.state != kListSaved) {
+    UnlockInstallList();
+    return outcome;
+  }
   // The files as the user saw them on the inspect page.
   w.lastScannedIndex = w.currentRecord;
   bool removed = true;
@@ -176,11 +231,13 @@ UninstallOutcome UninstallCurrentRecord() {
     // With modified files kept the folder cannot be empty, so it stays.
     if (removed && w.removeModified == 1) removed = PlatRemoveDir(w.currentFolder) == 0;
     if (!removed) w.records[w.currentRecord].entriesOffset = kRemovalFailedMark;
-    gLastSave = SaveInstallList();
+    if (w.records[w.currentRecord].endOffset == 0) NoteRecordRemoved(w.currentRecord);
+    outcome.list = SaveInstallList();
   } else {  // another process removed it meanwhile
     w.entryCount = 0;
     w.versionFlag = kVersionRemoved;
   }
   UnlockInstallList();
-  return removed ? kUninstallDone : kUninstallIncomplete;
+  outcome.result = removed ? kUninstallDone : kUninstallIncomplete;
+  return outcome;
 }

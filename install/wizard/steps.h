@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "records/install_list.h"
 #include "records/workspace.h"
 
 constexpr char kNotAcceptableText[] = "Folder name is not acceptable, please change it!";
@@ -17,9 +18,16 @@ constexpr char kOpenToOthersText[] =
     "The folder, or a folder above it, is a link or may be changed by other users: choose a folder of your own";
 constexpr char kListBusyText[] =
     "Another installer is changing the list of installations; nothing was changed, please try again";
-constexpr char kListNotUpdatedText[] =
-    "The list of installations in TEMP was not updated; its copy in the private folder holds the change";
+constexpr char kListNotLockedText[] = "The list of installations could not be locked: ";
+constexpr char kListNotReadText[] = "The list of installations could not be read; nothing was changed";
+constexpr char kListFullText[] = "The list of installations is full; nothing was installed";
+constexpr char kListNoRoomText[] = "The list of installations could not be saved; nothing was installed";
 constexpr char kListNotSavedText[] = "The list of installations could not be saved";
+constexpr char kListNotUpdatedText[] =
+    "The list of installations in TEMP was not updated; the list in the private folder holds the change";
+constexpr char kListKeptAsideText[] =
+    "The list of installations was damaged; it is kept as _VXR4FLI.BAD and was not read";
+constexpr char kListTempOnlyText[] = "No private folder: the list of installations is kept in TEMP only";
 
 // What "Next" on the folder page found.
 enum FolderVerdict {
@@ -39,20 +47,31 @@ std::string WithHomeFolder(const std::string& typed);
 // folder keeps what it held.
 FolderVerdict AcceptFolderText(const std::string& typed);
 
+// What an install or an uninstall came to, in one value: the operation's
+// result and the list's.
+constexpr int kNotStarted = -1;  // the list refused the change: nothing was done
+struct InstallOutcome {
+  int result;  // the install result, or kNotStarted
+  ListOutcome list;
+};
+
 // Holding the list's lock: reads the list again and redoes the folder
-// look-up, then PrepareInstall, CompleteInstall when it succeeded, and the
-// save. Only the record the user agreed to overwrite (the one "Next" found)
-// is replaced; one that has appeared since is left alone. The install
-// result, or kListBusy when the lock was not had (nothing changed).
-int RunInstallSteps();
+// look-up, makes sure the record will fit and can be saved, then
+// PrepareInstall, CompleteInstall when it succeeded, and the save. Only the
+// record the user agreed to overwrite (the one "Next" found) is replaced; one
+// that has appeared since is left alone.
+InstallOutcome RunInstallSteps();
 
-// Whether the last save of the list stored the change: kListSaved,
-// kListCopyOnly or kListNotSaved; and the page's note on it ("" when saved).
-int LastSaveResult();
-std::string SaveNote();
+// Why the list refused a change before anything was done ("" when it did not).
+std::string ListRefusalText(const ListOutcome& list);
+// The notes on a save after the work: not saved (with the failed step),
+// TEMP's copy not updated, a damaged list kept aside, the list in TEMP only.
+// One line each; "" when there is nothing to say.
+std::string SaveNotes(const ListOutcome& list);
 
-// Saves what an earlier save could not (normally nothing), as closing does.
-void SavePendingChanges();
+// Saves the changes an earlier save could not store, applied to the list read
+// again under the lock, as closing does. Nothing to save: kListSaved.
+ListOutcome SavePendingChanges();
 std::string CompletionText();          // names the target folder as the install left it
 std::string FailureText(int result);  // for a nonzero install result
 // FailureText, and on a second line why, where the window gives no reason.
@@ -72,5 +91,9 @@ std::string DetailsLine(const FileEntry& entry);
 // record with the remove-modified flag and removes its folder when nothing was
 // kept, writing the removal-failed mark on any failure, and saves. A record
 // already gone from the list is not touched and shows as removed.
-enum UninstallOutcome { kUninstallDone, kUninstallIncomplete, kUninstallBusy };
+enum UninstallResult { kUninstallDone, kUninstallIncomplete, kUninstallRefused };
+struct UninstallOutcome {
+  UninstallResult result;  // kUninstallRefused: the list refused it, nothing was removed
+  ListOutcome list;
+};
 UninstallOutcome UninstallCurrentRecord();

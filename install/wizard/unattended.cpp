@@ -94,14 +94,13 @@ int Fail(const std::string& text) {
   return kExitFailure;
 }
 
-// The page's text, and the note on a save that did not reach TEMP's list;
-// with no list saved at all, a failure.
-int FinishWithSave(const std::string& text) {
-  std::string note = SaveNote();
+// The page's text, and the notes on the save; a list not saved is a failure.
+int FinishWithSave(const std::string& text, const ListOutcome& list) {
+  std::string notes = SaveNotes(list);
   int code = Succeed(text);
-  if (note.empty()) return code;
-  fprintf(stderr, "%s\n", note.c_str());
-  return LastSaveResult() == kListNotSaved ? kExitFailure : code;
+  if (notes.empty()) return code;
+  fprintf(stderr, "%s\n", notes.c_str());
+  return list.state == kListNotSaved ? kExitFailure : code;
 }
 
 std::string NoInstallationIn(const char* folder) {
@@ -114,9 +113,10 @@ int Install(const Options& options) {
   FolderVerdict verdict = AcceptFolderText(folder);
   if (verdict == kFolderRefused) return Fail(kNotAcceptableText);
   if (verdict == kFolderRecorded && !options.overwrite) return Fail(kOverwriteQuestion);
-  int result = RunInstallSteps();
-  if (result != 0) return Fail(FailureTextWithReason(result));
-  return FinishWithSave(CompletionText());
+  InstallOutcome outcome = RunInstallSteps();
+  if (outcome.result == kNotStarted) return Fail(ListRefusalText(outcome.list));
+  if (outcome.result != 0) return Fail(FailureTextWithReason(outcome.result));
+  return FinishWithSave(CompletionText(), outcome.list);
 }
 
 // What the inspect page and its details walk show for one record.
@@ -141,6 +141,7 @@ int FindNamedRecord(const char* folder) {
 
 int Inspect(const Options& options) {
   Workspace& w = gWorkspace;
+  if (w.listRead == kListUnreadable) return Fail(kListNotReadText);
   if (options.folder != nullptr) {
     int found = FindNamedRecord(options.folder);
     if (found == kExitSuccess) PrintInspection(w.currentRecord);
@@ -158,12 +159,13 @@ int Uninstall(const Options& options) {
   if (found != kExitSuccess) return found;
   if (!UninstallOffered()) return Fail(InspectionStatus());
   w.removeModified = w.modifiedCount == 0 || options.removeModified ? 1 : 0;
-  switch (UninstallCurrentRecord()) {
-    case kUninstallBusy: return Fail(kListBusyText);
+  UninstallOutcome outcome = UninstallCurrentRecord();
+  switch (outcome.result) {
+    case kUninstallRefused: return Fail(ListRefusalText(outcome.list));
     case kUninstallIncomplete: return Fail(kNotRemovedText);
     case kUninstallDone: break;
   }
-  return FinishWithSave(InspectionStatus());
+  return FinishWithSave(InspectionStatus(), outcome.list);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Fault injection through the platform layer: each open, write, close, rename,
 // delete, folder creation and lock of an operation fails in turn, one per run.
-// Every run must leave the old InstallList or the complete new one, in TEMP
-// and in its copy in the state folder, never report a damaged install as a
+// Every run must leave the old InstallList or the complete new one, in the
+// private folder and in TEMP's copy, never report a damaged install as a
 // success, close every stream, and write nothing outside the target, TEMP,
 // TMP and state folders.
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ class FaultTest : public ::testing::Test {
     newList_ = PresentListText();
     for (PlatOp op : kFaultOps) callsBeforeSave_[op] = PlatCalls(op);
     gWorkspace.listChanged = 1;
-    return SaveInstallList();
+    return SaveInstallList().state;
   }
 
   // One clean run to count the calls, then one run per call with it failing.
@@ -124,12 +124,13 @@ class FaultTest : public ::testing::Test {
     EXPECT_EQ(PlatOpenStreams(), 0);
     const std::string newList = newList_.empty() ? "" : StoredList(newList_);
     // Each place holds nothing, the old list or the complete new one; the
-    // list the next start reads (TEMP's, else the copy) is the old or the new.
+    // list the next start reads (the private one, else TEMP's) is the old or
+    // the new.
     for (const std::string& place : {ListPath(), CopyPath()}) {
       std::string onDisk = FileExists(place) ? ReadFile(place) : "";
       EXPECT_TRUE(onDisk.empty() || onDisk == oldList_ || onDisk == newList) << "torn InstallList " << place;
     }
-    std::string next = FileExists(ListPath()) ? ReadFile(ListPath()) : FileExists(CopyPath()) ? ReadFile(CopyPath()) : "";
+    std::string next = FileExists(CopyPath()) ? ReadFile(CopyPath()) : FileExists(ListPath()) ? ReadFile(ListPath()) : "";
     EXPECT_TRUE(next == oldList_ || next == newList) << "InstallList lost";
     for (const std::string& folder : {temp_, state_}) {
       EXPECT_EQ(CountNamesStartingWith(folder, kInstallListNewName), 0) << folder;
@@ -142,6 +143,7 @@ class FaultTest : public ::testing::Test {
     CheckResult(result, op, faultBeforeSave);
   }
 
+  // TEMP's list, and the list itself in the private folder.
   std::string ListPath() const { return temp_ + "/" + kInstallListName; }
   std::string CopyPath() const { return state_ + "/" + kInstallListName; }
 
@@ -173,14 +175,18 @@ class SaveFaults : public FaultTest, public ::testing::WithParamInterface<bool> 
     if (!GetParam()) gWorkspace.records[1].endOffset = 0;
   }
   int Act() override { return SaveAtClose(); }
-  // Saved, or saved in the copy alone: the next start reads the new list.
+  // Saved, or saved without TEMP's copy: the next start reads the new list.
   // Not saved, or the lock not had: the old one, in both places.
   void CheckResult(int result, PlatOp, bool) override {
     if (result == kListNotSaved || result == kListBusy) {
       EXPECT_EQ(ReadFile(ListPath()), oldList_);
       EXPECT_EQ(ReadFile(CopyPath()), oldList_);
+      EXPECT_TRUE(ChangesPending() || result == kListBusy);
     } else if (!newList_.empty()) {
-      EXPECT_EQ(ReadFile(FileExists(ListPath()) ? ListPath() : CopyPath()), StoredList(newList_));
+      EXPECT_EQ(ReadFile(CopyPath()), StoredList(newList_));
+    } else {
+      EXPECT_FALSE(FileExists(CopyPath()));
+      EXPECT_FALSE(FileExists(ListPath()));
     }
   }
 };
@@ -232,9 +238,9 @@ class InstallFaults : public FaultTest, public ::testing::WithParamInterface<Ins
 
   int Act() override {
     if (GetParam() == InstallRow::kLocked) {
-      int result = RunInstallSteps();
+      InstallOutcome outcome = RunInstallSteps();
       newList_ = PresentListText();
-      return result;
+      return outcome.result == kNotStarted ? outcome.list.state : outcome.result;
     }
     int result = PrepareInstall();
     if (result == kPrepared) result = CompleteInstall();
@@ -248,10 +254,13 @@ class InstallFaults : public FaultTest, public ::testing::WithParamInterface<Ins
     if (faultBeforeSave && op == kOpWrite && GetParam() != InstallRow::kLocked) {
       EXPECT_NE(result, 0) << "a failed write reported as success";
     }
-    if (result == kListBusy) {
-      EXPECT_EQ(op, kOpLock);
+    // Refused before the work (the lock, the list's read, its folder):
+    // nothing changed.
+    if (result < 0) {
+      EXPECT_TRUE(op == kOpLock || op == kOpOpen) << result;
       EXPECT_EQ(ReadFile(folder_ + "/INSTALL.TXT"), "changed") << "changed without the lock";
       EXPECT_EQ(ReadFile(ListPath()), oldList_);
+      EXPECT_EQ(ReadFile(CopyPath()), oldList_);
       return;
     }
     if (result != 0) {

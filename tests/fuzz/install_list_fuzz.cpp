@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string expected = PresentListText();
   gWorkspace.listChanged = 1;
-  Require(SaveInstallList() == 0, "save");
+  Require(SaveInstallList().state == kListSaved, "save");
   if (expected.empty()) {
     Require(!PlatExists(listPath.c_str()), "a list with no record is deleted");
   } else {

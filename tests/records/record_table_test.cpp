@@ -58,13 +58,15 @@ TEST_F(RecordTableTest, OtherVersionsOnlyMakeTheLastPresentOneCurrent) {
   EXPECT_EQ(gWorkspace.records[2].endOffset, 0u);
 }
 
-TEST_F(RecordTableTest, ReadsAtMost249Records) {
+// Every record the table holds is read: a save of 250 records is read back
+// whole, and the lines past the table are left as text.
+TEST_F(RecordTableTest, ReadsAsManyRecordsAsTheTableHolds) {
   std::string list;
   std::string folder = Folder("Many");
   for (int i = 0; i < 300; ++i) list += RecordLine(folder);
   StartWithList(list);
-  EXPECT_EQ(gWorkspace.recordCount, kMaxParsedRecords);
-  EXPECT_EQ(gWorkspace.currentRecord, 248);
+  EXPECT_EQ(gWorkspace.recordCount, kMaxRecords);
+  EXPECT_EQ(gWorkspace.currentRecord, (int32_t)kMaxRecords - 1);
 }
 
 TEST_F(RecordTableTest, ShortStrayLineJoinsTheNextRecord) {
@@ -77,15 +79,18 @@ TEST_F(RecordTableTest, ShortStrayLineJoinsTheNextRecord) {
   EXPECT_EQ(std::string(gWorkspace.records[0].folder), temp / "A");
 }
 
-TEST_F(RecordTableTest, MalformedLineEndsTheParseWithNothingChosen) {
+// A line that cannot be parsed (as an earlier build wrote for a folder with a
+// line feed) is passed over: the records around it are all read.
+TEST_F(RecordTableTest, MalformedLineIsPassedOver) {
   std::string good = RecordLine(Folder("A"));
   std::string bad = "A VXR4 DEMO 1.0E \"" + Folder("B") + " README.TXT 15960 11455 *\r\n";
-  StartWithList(good + bad);
-  EXPECT_EQ(gWorkspace.recordCount, 0u);
-  EXPECT_EQ(gWorkspace.versionFlag, 0);
-  EXPECT_EQ(gWorkspace.currentFolder, nullptr);
-  EXPECT_STREQ(gWorkspace.targetFolder, "");
-  EXPECT_EQ(gWorkspace.listLength, good.size() + bad.size());
+  std::string after = RecordLine(Folder("C"));
+  StartWithList(good + bad + after);
+  ASSERT_EQ(gWorkspace.recordCount, 2u);
+  EXPECT_EQ(std::string(gWorkspace.records[1].folder), temp / "C");
+  EXPECT_EQ(gWorkspace.currentRecord, 1);
+  EXPECT_EQ(gWorkspace.versionFlag, 1);
+  EXPECT_EQ(gWorkspace.listLength, good.size() + bad.size() + after.size());
 }
 
 // 255 characters: over the field, within every system's path limit.

@@ -245,7 +245,7 @@ TEST_F(InstallTest, EntryWithoutARealDateStaysUnstampedAndInspectsModified) {
   ASSERT_EQ(CompleteInstall(), 0);
   struct tm stamp = LocalStamp(target_ + "/ZERO.TXT");
   EXPECT_GE(mktime(&stamp), before - 2) << "stamped " << stamp.tm_year + 1900 << "-" << stamp.tm_mon + 1;
-  ASSERT_EQ(SaveInstallList(), 0);
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
 
   ResetWorkspace();  // a later run inspects it
   ASSERT_TRUE(RunStartUp());
@@ -319,7 +319,7 @@ TEST_F(InstallTest, EarlierInstallationInTheFolderIsRemovedFirst) {
   UseCopyingExtractor();
   ASSERT_EQ(PrepareInstall(), kPrepared);
   ASSERT_EQ(CompleteInstall(), 0);
-  ASSERT_EQ(SaveInstallList(), 0);
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
 
   // A later run finds the installation, one of its files modified.
   ResetWorkspace();
