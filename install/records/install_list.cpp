@@ -363,7 +363,11 @@ ListOutcome SaveInstallList() {
   } else {
     // TEMP's list left behind the last record would be taken over at the next
     // start: with nothing left, it goes first, or nothing goes.
-    if (length == 0 && places.copy[0] != '\0') outcome.cause = StoreList(places.copyFolder, places.copy, text, 0);
+    // Another user's file there is never taken over, and stays.
+    if (length == 0 && places.copy[0] != '\0' && StoreList(places.copyFolder, places.copy, text, 0) != kListCauseNone &&
+        PlatWhoseName(places.copy) == kWhoseMine) {
+      outcome.cause = kStepDelete;
+    }
     if (outcome.cause == kListCauseNone) outcome.cause = StoreList(places.listFolder, places.list, text, length);
     outcome.state = outcome.cause == kListCauseNone ? kListSaved : kListNotSaved;
   }

@@ -265,9 +265,9 @@ TEST_F(OtherUsersTest, TempOrStateFolderOthersMayChangeIsNotCorrect) {
   }
 }
 
-// Another user's file under the new list's plain name, or in the list's own
-// place: the installation is still recorded (in TEMP, or else in the copy,
-// with a note), and --inspect finds it.
+// Another user's file under the new list's plain name, or in the place of
+// TEMP's list: the installation is still recorded (in the private list, with
+// a note when TEMP's could not be written), and --inspect finds it.
 TEST_F(PlantedTest, SaveFilesDoNotLoseTheRecord) {
   const std::string folder = home_ + "/inst";
   for (const char* planted : {kInstallListNewName, kInstallListName}) {
@@ -277,7 +277,7 @@ TEST_F(PlantedTest, SaveFilesDoNotLoseTheRecord) {
     EXPECT_EQ(outcome.code, 0) << outcome.err;
     EXPECT_EQ(outcome.out, Completed(folder));
     bool tempKept = std::string(planted) == kInstallListName;
-    EXPECT_EQ(outcome.err, tempKept ? "The list of installations in TEMP was not updated; its copy in the private "
+    EXPECT_EQ(outcome.err, tempKept ? "The list of installations in TEMP was not updated; the list in the private "
                                       "folder holds the change\n"
                                     : "");
     EXPECT_EQ(ReadFile(shared_ + "/" + planted), "planted");

@@ -171,15 +171,19 @@ class SaveFaults : public FaultTest, public ::testing::WithParamInterface<bool> 
     MakeFolder(b);
     StartUp(StoredList(RecordLine(a, kEntries) + RecordLine(b, kEntries)));
     ASSERT_EQ(gWorkspace.recordCount, 2u);
-    gWorkspace.records[0].endOffset = 0;
-    if (!GetParam()) gWorkspace.records[1].endOffset = 0;
+    // Removed as an uninstall removes them: the change noted.
+    for (uint32_t i = 0; i < (GetParam() ? 1u : 2u); ++i) {
+      gWorkspace.records[i].endOffset = 0;
+      NoteRecordRemoved((int32_t)i);
+    }
   }
   int Act() override { return SaveAtClose(); }
   // Saved, or saved without TEMP's copy: the next start reads the new list.
   // Not saved, or the lock not had: the old one, in both places.
   void CheckResult(int result, PlatOp, bool) override {
     if (result == kListNotSaved || result == kListBusy) {
-      EXPECT_EQ(ReadFile(ListPath()), oldList_);
+      // TEMP's copy may be gone already when emptying the list failed.
+      EXPECT_TRUE(!FileExists(ListPath()) || ReadFile(ListPath()) == oldList_);
       EXPECT_EQ(ReadFile(CopyPath()), oldList_);
       EXPECT_TRUE(ChangesPending() || result == kListBusy);
     } else if (!newList_.empty()) {
