@@ -18,6 +18,8 @@ void BackendUseStartingConsole() {}
 
 const char* BackendHomeFolder() { return kHome; }
 
+const char* BackendCurrentFolder() { return "/"; }
+
 const char* BackendDefaultProgramFiles() { return "/home/.local/opt"; }
 
 const char* BackendProgramsFolder(const char* programFiles) { return programFiles; }

@@ -126,6 +126,12 @@ void BackendUseStartingConsole() {
 // "~" is an ordinary name here.
 const char* BackendHomeFolder() { return nullptr; }
 
+const char* BackendCurrentFolder() {
+  char folder[MAX_PATH];
+  DWORD n = GetCurrentDirectoryA(sizeof folder, folder);
+  return n > 0 && n < sizeof folder ? KeptText(folder) : nullptr;
+}
+
 const char* BackendDefaultProgramFiles() { return "C:\\Program Files"; }
 
 // A ProgramFiles set empty is taken as given, as the folder texts always are.

@@ -245,6 +245,8 @@ const char* PlatStateFolder() { return BackendStateFolder(); }
 
 const char* PlatHomeFolder() { return BackendHomeFolder(); }
 
+const char* PlatCurrentFolder() { return BackendCurrentFolder(); }
+
 void* PlatAllocZeroed(size_t size) {
   if (InjectedFault(kOpAlloc)) return nullptr;
   return calloc(1, size);

@@ -26,6 +26,10 @@ extern const char kPathSeparator;
 // then folder names are compared with a-z folded to upper case. Windows: yes.
 // POSIX and memory: no, names are compared byte for byte.
 extern const bool kNamesIgnoreCase;
+// Whether a folder name may begin with a drive ("C:") and a leading pair of
+// separators names a network share. Windows: yes. POSIX and memory: no, and
+// any run of leading separators is the root.
+extern const bool kDrivesAndShares;
 
 // Typed and stored text: both characters separate names on every platform.
 inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
@@ -179,6 +183,9 @@ const char* PlatPrivateTempFolder();
 // Created with its missing parents, owner-only; null when it is a link, not a
 // folder, someone else's, or cannot be made.
 const char* PlatStateFolder();
+// The process's current folder, what a relative name is taken from; null
+// when it cannot be had. POSIX: getcwd. Windows: GetCurrentDirectory. Memory: "/".
+const char* PlatCurrentFolder();
 // The folder a typed leading "~" stands for. Windows: null ("~" is a name).
 // POSIX: $HOME, else the user's home from the account database; null if none.
 const char* PlatHomeFolder();

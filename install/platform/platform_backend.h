@@ -21,6 +21,7 @@
 // ---- Facts of the file system (declared for callers in platform.h) ----
 extern const char kPathSeparator;    // the separator the program writes and shows
 extern const bool kNamesIgnoreCase;  // whether a-z and A-Z name the same letters
+extern const bool kDrivesAndShares;  // drives and network shares begin names
 
 // Each backend defines these types as its own.
 struct BackendFile;    // a stream
@@ -74,6 +75,7 @@ int BackendSyncFolder(const char* path);
 const char* BackendGetEnv(const char* name);
 void BackendUseStartingConsole();
 const char* BackendHomeFolder();
+const char* BackendCurrentFolder();
 const char* BackendDefaultProgramFiles();
 const char* BackendProgramsFolder(const char* programFiles);
 const char* BackendStateFolder();

@@ -24,6 +24,7 @@
 // What the std::map below does with names, whatever system the tests run on.
 const char kPathSeparator = '/';
 const bool kNamesIgnoreCase = false;
+const bool kDrivesAndShares = false;
 
 namespace {
 

@@ -23,6 +23,7 @@ extern char** environ;
 
 const char kPathSeparator = '/';
 const bool kNamesIgnoreCase = false;
+const bool kDrivesAndShares = false;
 
 struct BackendFile {
   int fd;

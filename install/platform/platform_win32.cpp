@@ -12,6 +12,7 @@
 
 const char kPathSeparator = '\\';
 const bool kNamesIgnoreCase = true;
+const bool kDrivesAndShares = true;
 
 namespace {
 

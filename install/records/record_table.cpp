@@ -1,6 +1,8 @@
 #include "record_table.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "install_list.h"
 #include "platform/platform.h"
@@ -35,37 +37,51 @@ unsigned char FolderKey(unsigned char c) {
   return c;
 }
 
-// The next character of a folder name as the file system reads it: '\' and
-// '/' alike (lists written before '/' became the separator here hold
-// backslashes), a run of them as one separator, and none at the end, so the
-// folder is found however its separators were typed.
-unsigned char NextFolderKey(const char** name) {
-  const char* at = *name;
-  if (!IsPathSeparator(*at)) {
-    if (*at == '\0') return '\0';
-    *name = at + 1;
-    return FolderKey((unsigned char)*at);
-  }
-  while (IsPathSeparator(*at)) ++at;
-  *name = at;
-  return *at == '\0' ? '\0' : kPathSeparator;
-}
+bool IsDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
 
-// The leading separators tell a root from a network share, so they are
-// compared one for one.
+std::string PlainFolder(const char* folder) {
+  std::string root;
+  const char* at = folder;
+  if (kDrivesAndShares && IsDriveLetter(at[0]) && at[1] == ':') {
+    root.assign(at, 2);
+    at += 2;
+  }
+  if (IsPathSeparator(*at)) {
+    root += kPathSeparator;
+    if (kDrivesAndShares && root.size() == 1 && IsPathSeparator(at[1])) root += kPathSeparator;
+    while (IsPathSeparator(*at)) ++at;
+  }
+  std::vector<std::string> names;
+  while (*at != '\0') {
+    const char* start = at;
+    while (*at != '\0' && !IsPathSeparator(*at)) ++at;
+    std::string name(start, (size_t)(at - start));
+    while (IsPathSeparator(*at)) ++at;
+    if (name == ".") continue;
+    if (name == ".." && !names.empty() && names.back() != "..") {
+      names.pop_back();
+      continue;
+    }
+    if (name == ".." && !root.empty()) continue;  // above the root is the root
+    names.push_back(name);
+  }
+  std::string plain = root;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) plain += kPathSeparator;
+    plain += names[i];
+  }
+  return plain;
+}
+
 bool SameFolder(const char* a, const char* b) {
-  while (IsPathSeparator(*a) && IsPathSeparator(*b)) {
-    ++a;
-    ++b;
+  const std::string x = PlainFolder(a), y = PlainFolder(b);
+  if (x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (FolderKey((unsigned char)x[i]) != FolderKey((unsigned char)y[i])) return false;
   }
-  if (IsPathSeparator(*a) || IsPathSeparator(*b)) return false;
-  for (;;) {
-    unsigned char x = NextFolderKey(&a);
-    if (x != NextFolderKey(&b)) return false;
-    if (x == '\0') return true;
-  }
+  return true;
 }
 
 namespace {

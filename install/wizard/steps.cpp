@@ -32,10 +32,30 @@ std::string WithHomeFolder(const std::string& typed) {
   return home != nullptr ? home + typed.substr(1) : typed;
 }
 
+namespace {
+
+// A relative name taken from the current folder, so that the record names
+// the folder whatever folder a later run starts in. Where there are drives,
+// a name from the root of the current drive gets that drive; "D:Tools" is
+// left to the name check, which refuses it.
+std::string AbsoluteFolder(const std::string& folder) {
+  if (folder.empty()) return folder;
+  bool fromRoot = IsPathSeparator(folder[0]);
+  bool shareOrDrive = kDrivesAndShares && ((fromRoot && folder.size() > 1 && IsPathSeparator(folder[1])) ||
+                                           (folder.size() > 1 && folder[1] == ':'));
+  if (shareOrDrive || (fromRoot && !kDrivesAndShares)) return folder;
+  const char* current = PlatCurrentFolder();
+  if (current == nullptr) return folder;
+  if (fromRoot) return std::string(current, strnlen(current, 2)) + folder;
+  return current + std::string(1, kPathSeparator) + folder;
+}
+
+}  // namespace
+
 FolderVerdict AcceptFolderText(const std::string& typed) {
   Workspace& w = gWorkspace;
   w.folderRecordIndex = -1;
-  std::string folder = WithHomeFolder(typed);
+  std::string folder = PlainFolder(AbsoluteFolder(WithHomeFolder(typed)).c_str());
   if (folder.size() > kMaxFolderLength) return kFolderRefused;
   SetTargetFolder(folder.c_str());
   size_t length = strlen(w.targetFolder);

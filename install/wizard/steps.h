@@ -41,7 +41,8 @@ enum FolderVerdict {
 std::string WithHomeFolder(const std::string& typed);
 
 // Judges a typed folder name and makes it the target folder: a leading "~"
-// stands for the home folder, one trailing separator is dropped, a control
+// stands for the home folder, a relative name is taken from the current
+// folder, and the name is made plain (PlainFolder), so no separator trails; a control
 // character or '"' is refused, and a first ':' must be followed by a
 // separator. A name too long for the target folder is refused, and the target
 // folder keeps what it held.

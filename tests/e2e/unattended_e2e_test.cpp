@@ -66,8 +66,10 @@ class UnattendedE2E : public ::testing::Test {
     }
   }
 
-  // Runs `install` with HOME and only the variables given (unset: absent).
-  Outcome Install(const std::vector<std::string>& args, const std::map<std::string, std::string>& vars) const {
+  // Runs `install` with HOME and only the variables given (unset: absent),
+  // in the folder `in` (else the tests' own).
+  Outcome Install(const std::vector<std::string>& args, const std::map<std::string, std::string>& vars,
+                  const std::string& in = std::string()) const {
     std::vector<std::string> env{"HOME=" + home_, "PATH=/usr/bin:/bin"};
     for (const auto& [name, value] : vars) env.push_back(name + "=" + value);
     for (char** e = environ; *e != nullptr; ++e) {
@@ -89,6 +91,7 @@ class UnattendedE2E : public ::testing::Test {
       dup2(err[1], 2);
       close(out[0]);
       close(err[0]);
+      if (!in.empty() && chdir(in.c_str()) != 0) _exit(125);
       if (asRoot_ && (setgroups(0, nullptr) != 0 || setgid(kUserUid) != 0 || setuid(kUserUid) != 0)) _exit(126);
       execve(VXR4_INSTALL, argv.data(), envp.data());
       _exit(127);
@@ -364,16 +367,39 @@ TEST_F(CommandTest, NamesTheListCannotCarryAreRefused) {
   EXPECT_TRUE(fs::is_empty(g_));
 }
 
-// Installed as typed with two trailing separators, the folder is recorded
-// with one; the folder the program offers, and the folder named without it,
-// find that one record.
-TEST_F(CommandTest, OfferedFolderFindsItsOwnRecord) {
+// A folder is recorded absolute and plain: relative from the current folder,
+// repeated separators, "." and ".." resolved by name. The look-ups compare the
+// same plain form, so a record an earlier build wrote as typed is found too.
+TEST_F(CommandTest, FoldersAreRecordedAbsoluteAndPlain) {
+  const char kInspected[] = "VXR4 DEMO 1.0E \"<F>\"\nInstallation inspected, status OK\n";
   RunSteps({
-      {{"--unattended", "--folder", "<F>//"}, 0, Completed("<F>/"), ""},
-      {{"--inspect", "--folder", "<F>"}, 0, "VXR4 DEMO 1.0E \"<F>/\"\nInstallation inspected, status OK\n", ""},
+      {{"--unattended", "--folder", "<F>//"}, 0, Completed("<F>"), ""},
+      {{"--inspect", "--folder", "/<F>"}, 0, kInspected, ""},
+      {{"--inspect", "--folder", "<F>/./"}, 0, kInspected, ""},
+      {{"--inspect", "--folder", "<F>/x/.."}, 0, kInspected, ""},
       {{"--unattended", "--overwrite"}, 0, Completed("<F>"), ""},
-      {{"--inspect"}, 0, "VXR4 DEMO 1.0E \"<F>\"\nInstallation inspected, status OK\n", ""},
+      {{"--inspect"}, 0, kInspected, ""},
   });
+  // Relative to the folder `install` runs in; found from any other.
+  Outcome outcome = Install({"--unattended", "--folder", "rel/VXR4"}, TempVars(), home_);
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, Completed(home_ + "/rel/VXR4"));
+  outcome = Install({"--uninstall", "--folder", home_ + "/rel/VXR4"}, TempVars(), g_);
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_FALSE(FileExists(home_ + "/rel/VXR4"));
+}
+
+// Written by an earlier build as typed, "//x/dbl" is found as "/x/dbl".
+TEST_F(CommandTest, RecordsWrittenAsTypedAreFoundByTheirPlainForm) {
+  RunSteps({{{"--unattended", "--folder", "<F>"}, 0, Completed("<F>"), ""}});
+  const std::string list = temp_ + "/" + kInstallListName;
+  const std::string state = home_ + "/.local/state/tarn/" + kInstallListName;
+  std::string text = testing_support::RecordLine("/" + f_ + "/./");
+  testing_support::WriteFile(state, testing_support::StoredList(text));
+  fs::remove(list);
+  Outcome outcome = Install({"--inspect", "--folder", f_}, TempVars());
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out.rfind("VXR4 DEMO 1.0E \"/" + f_ + "/./\"\n", 0), 0u) << outcome.out;
 }
 
 TEST_F(CommandTest, Inspect) {

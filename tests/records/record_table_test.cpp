@@ -115,14 +115,17 @@ class FindRecordTest : public RecordTableTest {
 // Names as this file system tells them apart: /x/inst and /x/INST are two
 // folders on POSIX, one on Windows. '\\' and '/' both separate (earlier builds
 // wrote backslashes), a run of separators counts as one and trailing ones as
-// none, so a folder is found however it was typed.
+// none, "." and ".." are taken by name, so a folder is found however it was
+// typed or recorded.
 TEST_F(FindRecordTest, ComparesAsTheFileSystemDoes) {
   const std::string work = Folder("Work");
   Folder("Back");
   Folder("New");
+  Folder("Sub");
+  Folder("Dot");
   StartWithList(RecordLine(Folder("INST")) + RecordLine(work + "/") + RecordLine(temp.path() + "\\Back") +
-                RecordLine(temp.path() + "//New//"));
-  ASSERT_EQ(gWorkspace.recordCount, 4u);
+                RecordLine(temp.path() + "//New//") + RecordLine(temp.path() + "/Sub/../Dot/."));
+  ASSERT_EQ(gWorkspace.recordCount, 5u);
   struct Row {
     std::string target;
     int found;
@@ -135,7 +138,9 @@ TEST_F(FindRecordTest, ComparesAsTheFileSystemDoes) {
                       {temp.path() + "\\Work\\", 1, 1},
                       {temp / "Back", 1, 2},
                       {temp / "New", 1, 3},
-                      {temp.path() + "\\New\\", 1, 3}};
+                      {temp.path() + "\\New\\", 1, 3},
+                      {temp.path() + "/./Dot", 1, 4},
+                      {temp.path() + "/New/../Dot", 1, 4}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.target);
     EXPECT_EQ(Find(row.target), row.found);

@@ -71,13 +71,34 @@ class FolderPageTest : public ::testing::Test {
 const std::string kDefaultFolder = std::string("/programs") + kPathSeparator + "tarn" + kPathSeparator + "VXR4";
 constexpr char kRefused[] = "Folder name is not acceptable, please change it!";
 
+// The target folder a typed name gives where there are drives and shares,
+// and on POSIX; "<cwd>" stands for the current folder, "<drive>" for its
+// drive, and '/' for the platform's separator.
 struct TypedCase {
   std::string typed;
   bool acceptable;
-  std::string targetFolder;
+  std::string onDrives;
+  std::string onPosix;
 };
 
 void PrintTo(const TypedCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
+
+std::string Expected(const TypedCase& c) {
+  std::string folder = kDrivesAndShares ? c.onDrives : c.onPosix;
+  std::string current = PlatCurrentFolder();
+  size_t from = 0;
+  for (const auto& [mark, text] : {std::pair<std::string, std::string>{"<cwd>", current},
+                                   std::pair<std::string, std::string>{"<drive>", current.substr(0, 2)}}) {
+    if (folder.compare(0, mark.size(), mark) == 0) {
+      folder.replace(0, mark.size(), text);
+      from = text.size();
+    }
+  }
+  for (size_t i = from; i < folder.size(); ++i) {
+    if (folder[i] == '/') folder[i] = kPathSeparator;
+  }
+  return folder;
+}
 
 class AcceptFolderNameTest : public FolderPageTest,
                              public ::testing::WithParamInterface<TypedCase> {};
@@ -87,7 +108,7 @@ TEST_P(AcceptFolderNameTest, JudgesTheTypedName) {
   form_.Edit1.UserType(c.typed);
   form_.Button3.Click();  // "Next"
   EXPECT_EQ(gWorkspace.folderRecordIndex, -1);
-  EXPECT_STREQ(gWorkspace.targetFolder, c.targetFolder.c_str());
+  EXPECT_EQ(std::string(gWorkspace.targetFolder), Expected(c));
   EXPECT_EQ(form_.Edit1.Text(), c.typed);
   if (c.acceptable) {
     EXPECT_EQ(gWorkspace.wizardState, wzReady);
@@ -99,35 +120,42 @@ TEST_P(AcceptFolderNameTest, JudgesTheTypedName) {
   }
 }
 
-const std::string k249(249, 'x');
-const std::string k250(250, 'x');
+// Absolute names of 249 and 250 characters on either kind of system.
+const std::string kRoot = kDrivesAndShares ? "C:/" : "/";
+const std::string k249 = kRoot + std::string(249 - kRoot.size(), 'x');
+const std::string k250 = kRoot + std::string(250 - kRoot.size(), 'x');
 
+// Refused on POSIX, where a relative "C:" is a name ending in a colon.
 INSTANTIATE_TEST_SUITE_P(
     Names, AcceptFolderNameTest,
-    ::testing::Values(TypedCase{"C:\\Program Files\\tarn\\VXR4", true, "C:\\Program Files\\tarn\\VXR4"},
-                      TypedCase{"C:\\Tools\\", true, "C:\\Tools"},
-                      TypedCase{"C:\\Tools\\\\", true, "C:\\Tools\\"},
-                      TypedCase{"Tools/", true, "Tools"},
-                      TypedCase{"Tools", true, "Tools"},
-                      TypedCase{"\\\\server\\share", true, "\\\\server\\share"},
-                      TypedCase{"C:\\a:b", true, "C:\\a:b"},
-                      TypedCase{"C:\\", false, "C:"},
-                      TypedCase{"C:/", false, "C:"},
-                      TypedCase{"C:", false, "C:"},
-                      TypedCase{"D:Tools", false, "D:Tools"},
-                      TypedCase{"", false, ""},
-                      TypedCase{"\\", false, ""},
-                      TypedCase{"/", false, ""},
+    ::testing::Values(TypedCase{"C:\\Program Files\\tarn\\VXR4", true, "C:/Program Files/tarn/VXR4",
+                                "<cwd>/C:/Program Files/tarn/VXR4"},
+                      TypedCase{"C:\\Tools\\", true, "C:/Tools", "<cwd>/C:/Tools"},
+                      TypedCase{"C:\\Tools\\\\", true, "C:/Tools", "<cwd>/C:/Tools"},
+                      TypedCase{"Tools/", true, "<cwd>/Tools", "<cwd>/Tools"},
+                      TypedCase{"Tools", true, "<cwd>/Tools", "<cwd>/Tools"},
+                      TypedCase{"\\\\server\\share", true, "//server/share", "/server/share"},
+                      TypedCase{"C:\\a:b", true, "C:/a:b", "<cwd>/C:/a:b"},
+                      TypedCase{"C:\\", false, "C:", "<cwd>/C:"},
+                      TypedCase{"C:/", false, "C:", "<cwd>/C:"},
+                      TypedCase{"C:", false, "C:", "<cwd>/C:"},
+                      TypedCase{"D:Tools", false, "D:Tools", "<cwd>/D:Tools"},
+                      TypedCase{"", false, "", ""},
+                      TypedCase{"/", false, "<drive>", ""},
+                      // Made plain by name: repeated separators, "." and "..".
+                      TypedCase{"//x//y/", true, "//x/y", "/x/y"},
+                      TypedCase{"/x/./y/z/../w", true, "<drive>/x/y/w", "/x/y/w"},
+                      TypedCase{"/x/../../y", true, "<drive>/y", "/y"},
                       // Bytes an InstallRecord line cannot carry.
-                      TypedCase{"/x/b\nc", false, "/x/b\nc"},
-                      TypedCase{"/x/b\rc/", false, "/x/b\rc"},
-                      TypedCase{"/x/b\"c", false, "/x/b\"c"},
-                      TypedCase{"/x/\x1f", false, "/x/\x1f"},
-                      TypedCase{"/x/caf\xc3\xa9 \x7f", true, "/x/caf\xc3\xa9 \x7f"},
-                      TypedCase{k249, true, k249},
+                      TypedCase{"/x/b\nc", false, "<drive>/x/b\nc", "/x/b\nc"},
+                      TypedCase{"/x/b\rc/", false, "<drive>/x/b\rc", "/x/b\rc"},
+                      TypedCase{"/x/b\"c", false, "<drive>/x/b\"c", "/x/b\"c"},
+                      TypedCase{"/x/\x1f", false, "<drive>/x/\x1f", "/x/\x1f"},
+                      TypedCase{"/x/caf\xc3\xa9 \x7f", true, "<drive>/x/caf\xc3\xa9 \x7f", "/x/caf\xc3\xa9 \x7f"},
+                      TypedCase{k249, true, k249, k249},
                       // Too long for the target folder: refused, the folder kept.
-                      TypedCase{k250, false, kDefaultFolder},
-                      TypedCase{k250 + "\\", false, kDefaultFolder}));
+                      TypedCase{k250, false, kDefaultFolder, kDefaultFolder},
+                      TypedCase{k250 + "\\", false, kDefaultFolder, kDefaultFolder}));
 
 TEST_F(FolderPageTest, BackKeepsTheTypedTextAndCutsAnOverlongOneTo249) {
   form_.Edit1.UserType("C:\\Tools\\\\");
