@@ -296,6 +296,103 @@ TEST_P(InstallFaults, NeverReportDamagedInstall) {
   EXPECT_GT(RunEveryFaultPoint(labels[(int)GetParam()]), 0);
 }
 
+// ---- The list as the install finds it: whole or not at all ----
+
+// Unreadable: a folder stands in the list's place. Damaged: its checksum does
+// not hold. Partly parsed: a line that does not parse and a last line cut
+// short around a record. Full list: a record would not fit whole. Full table:
+// as many records as the table holds.
+enum class ListRow { kUnreadable, kDamaged, kPartlyParsed, kFullList, kFullTable };
+
+class ListFaults : public FaultTest, public ::testing::WithParamInterface<ListRow> {
+ protected:
+  bool Refused() const { return row_ == ListRow::kUnreadable || row_ == ListRow::kFullList || row_ == ListRow::kFullTable; }
+
+  void Arrange() override {
+    row_ = GetParam();
+    const std::string kept = target_ + "/kept";
+    FreshFolders();
+    MakeFolder(kept);
+    const std::string record = RecordLine(kept, kEntries);
+    std::string text = record;
+    switch (row_) {
+      case ListRow::kUnreadable: break;
+      case ListRow::kDamaged: break;
+      case ListRow::kPartlyParsed: text = record + unparsed_; break;
+      case ListRow::kFullList: text = record + std::string(kMaxStoredText - record.size() - kMaxRecordText + 1, 'x'); break;
+      case ListRow::kFullTable:
+        text.clear();
+        for (uint32_t i = 0; i < kMaxRecords; ++i) text += record;
+        break;
+    }
+    std::string file = row_ == ListRow::kDamaged ? StoredList(text) + "x" : StoredList(text);
+    if (row_ == ListRow::kUnreadable) {
+      MakeFolder(CopyPath());
+      file.clear();
+    }
+    StartUp(file);
+    if (HasFatalFailure()) return;
+    folder_ = target_ + "/new";
+    WriteFile(src_ + "/" + kArchiveNames[0], kEntries + "<readmeinstall");
+    WriteFile(src_ + "/" + kArchiveNames[1], "STDIO.H 16235 5 <stdio");
+    WriteFile(src_ + "/" + kArchiveNames[2], "VXR4.EXE 16235 " + std::to_string(kImage.size()) + " <" + kImage);
+    payload_ = PayloadBlock(StandInExtractor(src_));
+    gExtractorPayload = {reinterpret_cast<const unsigned char*>(payload_.data()), (uint32_t)payload_.size()};
+    memcpy(gWorkspace.targetFolder, folder_.c_str(), folder_.size() + 1);
+    gWorkspace.folderRecordIndex = -1;
+    PlatResetFaults();
+  }
+
+  int Act() override {
+    InstallOutcome outcome = RunInstallSteps();
+    newList_ = outcome.list.state == kListSaved || outcome.list.state == kListCopyNotUpdated ? PresentListText() : "";
+    return outcome.result == kNotStarted ? outcome.list.state : outcome.result;
+  }
+
+  void CheckResult(int result, PlatOp op, bool) override {
+    if (Refused()) {
+      // Refused before anything was made: the lock not had, the list's read
+      // failed, or the refusal of the row.
+      int32_t expected = row_ == ListRow::kUnreadable || op == kOpOpen ? kListNotRead : kListFull;
+      EXPECT_EQ(result, op == kOpLock ? kListBusy : expected);
+      EXPECT_FALSE(FileExists(folder_));
+      EXPECT_EQ(FileExists(ListPath()) ? ReadFile(ListPath()) : "", oldList_);
+      return;
+    }
+    if (result != 0 || newList_.empty()) return;
+    const std::string added = "\"" + folder_ + "\" " + kEntries + "STDIO.H";
+    EXPECT_NE(newList_.find(added), std::string::npos);
+    EXPECT_EQ(ReadFile(CopyPath()), StoredList(newList_));
+    if (row_ == ListRow::kDamaged) {
+      EXPECT_EQ(ReadFile(state_ + "/" + kInstallListBadName), oldList_);
+    }
+    if (row_ == ListRow::kPartlyParsed) {
+      EXPECT_EQ(newList_.substr(newList_.size() - unparsed_.size()), unparsed_) << "unparsed text not kept";
+    }
+  }
+
+  ListRow row_ = ListRow::kUnreadable;
+  std::string folder_;
+  std::string payload_;
+  const std::string unparsed_ = "A VXR4 DEMO 1.0E \"no second quote README.TXT 1 2 *\r\nA VXR4 DEMO 1.0E \"cut\" R";
+};
+
+TEST_P(ListFaults, NothingSavedWithoutWhatExists) {
+  const char* const labels[] = {"install, unreadable list", "install, damaged list kept aside",
+                                "install, partly parsed list", "install, full list", "install, full table"};
+  EXPECT_GT(RunEveryFaultPoint(labels[(int)GetParam()]), 0);
+}
+
+std::string ListRowName(const ::testing::TestParamInfo<ListRow>& info) {
+  const char* const names[] = {"Unreadable", "Damaged", "PartlyParsed", "FullList", "FullTable"};
+  return names[(int)info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ListFaults,
+                         ::testing::Values(ListRow::kUnreadable, ListRow::kDamaged, ListRow::kPartlyParsed,
+                                           ListRow::kFullList, ListRow::kFullTable),
+                         ListRowName);
+
 // ---- Another user at work in the target folder during the install ----
 
 // The installed folder, the victim's folder, and the product's names in the
