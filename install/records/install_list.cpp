@@ -256,9 +256,11 @@ void RemoveStaleNewFiles(const char* folder) {
 }
 
 // Replaces the list at `path` in `folder` with `length` bytes of text and the
-// checksum after them (none: deletes it). kListCauseNone, or the failed step.
-int32_t StoreList(const char* folder, const char* path, const unsigned char* bytes, uint32_t length) {
-  if (length == 0) {
+// checksum after them; no text deletes it, unless `keepEmpty` asks for the
+// empty list. kListCauseNone, or the failed step.
+int32_t StoreList(const char* folder, const char* path, const unsigned char* bytes, uint32_t length,
+                  bool keepEmpty = false) {
+  if (length == 0 && !keepEmpty) {
     if (PlatDelete(path) == kPlatNotDeleted) return kStepDelete;
     PlatSyncFolder(folder);
     return kListCauseNone;
@@ -368,7 +370,11 @@ ListOutcome SaveInstallList() {
         PlatWhoseName(places.copy) == kWhoseMine) {
       outcome.cause = kStepDelete;
     }
-    if (outcome.cause == kListCauseNone) outcome.cause = StoreList(places.listFolder, places.list, text, length);
+    // The private list stays, empty: an older list in some TEMP is then never
+    // taken over as if this user had none yet.
+    if (outcome.cause == kListCauseNone) {
+      outcome.cause = StoreList(places.listFolder, places.list, text, length, !places.tempOnly);
+    }
     outcome.state = outcome.cause == kListCauseNone ? kListSaved : kListNotSaved;
   }
   if (outcome.state == kListSaved && places.copy[0] != '\0' && length != 0) {

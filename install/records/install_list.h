@@ -90,8 +90,8 @@ struct ListOutcome {
 // that could not be parsed after them unchanged, holding the lock: the list,
 // then TEMP's copy. Each is written to a new file, put on the disk, renamed
 // over the old one and its folder synced, so a failed save leaves the old
-// list as it was. A damaged list is kept aside first. With nothing left, both
-// files are deleted. A save that stored the change forgets the pending
+// list as it was. A damaged list is kept aside first. With nothing left,
+// TEMP's list is deleted and the private one holds the empty list. A save that stored the change forgets the pending
 // changes; one that did not keeps them.
 ListOutcome SaveInstallList();
 

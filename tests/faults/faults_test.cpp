@@ -122,7 +122,7 @@ class FaultTest : public ::testing::Test {
 
   void CheckRun(int result, PlatOp op, bool faultBeforeSave, const std::map<std::string, std::string>& outside) {
     EXPECT_EQ(PlatOpenStreams(), 0);
-    const std::string newList = newList_.empty() ? "" : StoredList(newList_);
+    const std::string newList = StoredList(newList_);
     // Each place holds nothing, the old list or the complete new one; the
     // list the next start reads (the private one, else TEMP's) is the old or
     // the new.
@@ -189,7 +189,7 @@ class SaveFaults : public FaultTest, public ::testing::WithParamInterface<bool> 
     } else if (!newList_.empty()) {
       EXPECT_EQ(ReadFile(CopyPath()), StoredList(newList_));
     } else {
-      EXPECT_FALSE(FileExists(CopyPath()));
+      EXPECT_EQ(ReadFile(CopyPath()), StoredList(""));
       EXPECT_FALSE(FileExists(ListPath()));
     }
   }

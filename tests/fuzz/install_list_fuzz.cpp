@@ -72,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     Require(plat_files::ReadFile(listPath) == StoredList(expected), "the saved list holds the present records");
   }
-  Require(plat_files::ReadFile(copyPath) == plat_files::ReadFile(listPath), "the copy is the list");
+  Require(plat_files::ReadFile(copyPath) == StoredList(expected), "the private list holds the present records");
   return 0;
 }

@@ -243,7 +243,7 @@ TEST_F(InstallListTest, SaveKeepsPresentRecordsOnlyAndDeletesAnEmptyList) {
   gWorkspace.records[0].endOffset = 0;
   gWorkspace.listChanged = 1;
   ASSERT_EQ(SaveInstallList().state, kListSaved);
-  EXPECT_FALSE(FileExists(PrivatePath()));
+  EXPECT_EQ(ReadFile(PrivatePath()), StoredList(""));
   EXPECT_FALSE(FileExists(ListPath()));
 }
 
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedSaveTest,
 
 // ---- One list per user: the private list, TEMP's copy beside it ----
 
-TEST_F(InstallListTest, EverySaveWritesBothOwnerOnlyAndTheLastRecordDeletesBoth) {
+TEST_F(InstallListTest, EverySaveWritesBothOwnerOnlyAndTheLastRecordEmptiesThem) {
   MakeFolder(temp / "Work");
   AppendRecordFor(temp / "Work");
   const std::string text = ListText();
@@ -309,11 +309,15 @@ TEST_F(InstallListTest, EverySaveWritesBothOwnerOnlyAndTheLastRecordDeletesBoth)
     EXPECT_TRUE(OwnerOnlyRights(PrivatePath()));
   }
   EXPECT_EQ(CountNamesStartingWith(temp / "tarn", kInstallListNewName), 0);
-  gWorkspace.records[0].endOffset = 0;  // the last record goes: both files go
+  // The last record goes: TEMP's file goes, the private list is empty, so
+  // that no older TEMP list is ever taken over.
+  gWorkspace.records[0].endOffset = 0;
   gWorkspace.listChanged = 1;
   ASSERT_EQ(SaveInstallList().state, kListSaved);
   EXPECT_FALSE(FileExists(ListPath()));
-  EXPECT_FALSE(FileExists(PrivatePath()));
+  EXPECT_EQ(ReadFile(PrivatePath()), StoredList(""));
+  WriteFile(ListPath(), StoredList(text));
+  EXPECT_EQ(Reload(), 0u);
 }
 
 // What the private folder and TEMP hold: which list loads, and what the read
