@@ -438,6 +438,146 @@ TEST_F(CommandTest, HelpVersionAndUsageErrors) {
   });
 }
 
+// ---- One list per user, whole or not at all ----
+
+class ListE2E : public UnattendedE2E {
+ protected:
+  void SetUp() override {
+    UnattendedE2E::SetUp();
+    for (const std::string& folder : {home_ + "/.local", home_ + "/.local/state", state_}) MakeOwn(folder);
+    chmod(state_.c_str(), 0700);
+  }
+  std::map<std::string, std::string> In(const std::string& temp) const {
+    return {{"TEMP", temp}, {"TMP", temp}, {"ProgramFiles", root_ / "pf"}};
+  }
+  std::string Inspected(const std::vector<std::string>& folders) const {
+    std::string text;
+    for (const std::string& folder : folders) text += "VXR4 DEMO 1.0E \"" + folder + "\"\nInstallation inspected, status OK\n";
+    return text;
+  }
+  const std::string state_ = home_ + "/.local/state/tarn";
+  const std::string list_ = state_ + "/" + kInstallListName;
+};
+
+// Every TEMP sees the same installations: a TEMP list deleted, or an older
+// one restored, neither hides nor drops a record.
+TEST_F(ListE2E, EveryTempSeesTheSameInstallations) {
+  const std::string a = root_ / "tempA", b = root_ / "tempB";
+  MakeOwn(a);
+  MakeOwn(b);
+  const std::string x = home_ + "/x", y = home_ + "/y", z = home_ + "/z";
+  ASSERT_EQ(Install({"--unattended", "--folder", x}, In(a)).code, 0);
+  const std::string older = ReadFile(a + "/" + kInstallListName);
+  ASSERT_EQ(Install({"--unattended", "--folder", y}, In(b)).code, 0);
+  ASSERT_EQ(Install({"--unattended", "--folder", z}, In(a)).code, 0);
+  fs::remove(b + "/" + kInstallListName);
+  WriteFile(a + "/" + kInstallListName, older);  // restored from a backup
+  EXPECT_EQ(Install({"--inspect"}, In(b)).out, Inspected({x, y, z}));
+  EXPECT_EQ(Install({"--inspect"}, In(a)).out, Inspected({x, y, z}));
+  // The last record removed with TEMP=B: A's older list never brings it back.
+  for (const std::string& folder : {x, y, z}) ASSERT_EQ(Install({"--uninstall", "--folder", folder}, In(b)).code, 0);
+  Outcome outcome = Install({"--inspect"}, In(a));
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.err, "No installation is recorded\n");
+}
+
+// A list that exists but cannot be used is never replaced: the change fails
+// and nothing is installed or removed.
+TEST_F(ListE2E, ListThatCannotBeReadRefusesTheChange) {
+  const std::string folder = home_ + "/inst";
+  ASSERT_EQ(Install({"--unattended", "--folder", folder}, TempVars()).code, 0);
+  const std::string saved = ReadFile(list_);
+  const std::string kNotRead = "The list of installations could not be read; nothing was changed\n";
+  for (const char* how : {"link", "folder", "unreadable"}) {
+    SCOPED_TRACE(how);
+    fs::remove_all(list_);
+    std::string what = how;
+    if (what == "link") {
+      WriteFile(home_ + "/aside", saved);
+      fs::create_symlink(home_ + "/aside", list_);
+    } else if (what == "folder") {
+      MakeOwn(list_);
+    } else {
+      WriteFile(list_, saved);
+      if (asRoot_) ASSERT_EQ(chown(list_.c_str(), kUserUid, kUserUid), 0);
+      chmod(list_.c_str(), 0);
+      if (!asRoot_ && access(list_.c_str(), R_OK) == 0) continue;  // a user who reads anything
+    }
+    Outcome outcome = Install({"--unattended", "--folder", home_ + "/other"}, TempVars());
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.err, kNotRead);
+    EXPECT_FALSE(FileExists(home_ + "/other"));
+    outcome = Install({"--uninstall", "--folder", folder}, TempVars());
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_TRUE(FileExists(folder + "/README.TXT"));
+  }
+}
+
+// The private folder takes no new file: refused before anything is written.
+TEST_F(ListE2E, PrivateFolderThatTakesNoNewFileRefusesTheInstall) {
+  ASSERT_EQ(Install({"--unattended", "--folder", home_ + "/first"}, TempVars()).code, 0);
+  chmod(state_.c_str(), 0500);
+  Outcome outcome = Install({"--unattended", "--folder", home_ + "/second"}, TempVars());
+  chmod(state_.c_str(), 0700);
+  if (!asRoot_ && outcome.code == 0) GTEST_SKIP() << "this user writes anywhere";
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.err, "The list of installations could not be saved; nothing was installed\n");
+  EXPECT_FALSE(FileExists(home_ + "/second"));
+}
+
+// A table that is full is refused before anything is created; the 250th
+// record a save wrote is read back.
+TEST_F(ListE2E, FullTableIsRefusedBeforeTheWork) {
+  const std::string kept = home_ + "/kept";
+  MakeOwn(kept);
+  std::string text;
+  for (uint32_t i = 0; i < kMaxRecords - 1; ++i) text += testing_support::RecordLine(kept);
+  WriteFile(list_, testing_support::StoredList(text));
+  if (asRoot_) ASSERT_EQ(chown(list_.c_str(), kUserUid, kUserUid), 0);
+  ASSERT_EQ(Install({"--unattended", "--folder", home_ + "/last"}, TempVars()).code, 0);
+  Outcome outcome = Install({"--inspect", "--folder", home_ + "/last"}, TempVars());
+  EXPECT_EQ(outcome.out, Inspected({home_ + "/last"}));
+  outcome = Install({"--unattended", "--folder", home_ + "/more"}, TempVars());
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.err, "The list of installations is full; nothing was installed\n");
+  EXPECT_FALSE(FileExists(home_ + "/more"));
+}
+
+// TEMP and TMP set empty: no install, but inspect and uninstall read and save
+// the private list.
+TEST_F(ListE2E, EmptyTempStillReadsAndSavesThePrivateList) {
+  const std::string folder = home_ + "/inst";
+  ASSERT_EQ(Install({"--unattended", "--folder", folder}, TempVars()).code, 0);
+  const std::map<std::string, std::string> empty{{"TEMP", ""}, {"TMP", ""}};
+  EXPECT_EQ(Install({"--inspect"}, empty).out, Inspected({folder}));
+  Outcome outcome = Install({"--uninstall", "--folder", folder}, empty);
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "Installation has been removed\n");
+  EXPECT_EQ(Install({"--inspect"}, TempVars()).err, "No installation is recorded\n");
+}
+
+// No usable private folder: TEMP's list is the list, said at every change;
+// another user's lock file in a shared TEMP neither fails nor delays it.
+TEST_F(ListE2E, WithoutAPrivateFolderTempHoldsTheListAndAnotherUsersLockIsPassedOver) {
+  const std::string shared = root_ / "shared";
+  MakeFolder(shared);
+  chmod(shared.c_str(), 01777);
+  if (asRoot_) {
+    WriteFile(shared + "/" + kInstallListLockName, "");
+    ASSERT_EQ(chown((shared + "/" + kInstallListLockName).c_str(), testing_support::kOtherUid,
+                    testing_support::kOtherUid), 0);
+  }
+  auto vars = In(shared);
+  vars["XDG_STATE_HOME"] = home_ + "/afile";
+  WriteFile(home_ + "/afile", "not a folder");
+  const std::string folder = home_ + "/inst";
+  Outcome outcome = Install({"--unattended", "--folder", folder}, vars);
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, Completed(folder));
+  EXPECT_EQ(outcome.err, "No private folder: the list of installations is kept in TEMP only\n");
+  EXPECT_EQ(Install({"--inspect"}, vars).out, Inspected({folder}));
+}
+
 // /x/inst and /x/INST are two folders here: installing into one leaves the
 // other and its record alone.
 TEST_F(UnattendedE2E, FolderDifferingInCaseIsAnotherFolder) {
