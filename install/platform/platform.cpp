@@ -124,9 +124,9 @@ int PlatDelete(const char* path) {
   return BackendDelete(path);
 }
 
-int PlatMakeDir(const char* path) {
+int PlatMakeDir(const char* path, unsigned flags) {
   if (InjectedFault(kOpMakeDir)) return -1;
-  return BackendMakeDir(path);
+  return BackendMakeDir(path, flags);
 }
 
 int PlatRemoveDir(const char* path) {
@@ -213,8 +213,8 @@ int PlatDeleteIn(PlatFolder* folder, const char* name) {
   return BackendDeleteIn(folder->folder, name);
 }
 
-int PlatRunAndWaitIn(PlatFolder* folder, const char* name) {
-  return PlainName(name) ? BackendRunAndWaitIn(folder->folder, name) : -1;
+int PlatRunAndWaitIn(PlatFolder* folder, const char* name, const char* tempFolder) {
+  return PlainName(name) ? BackendRunAndWaitIn(folder->folder, name, tempFolder) : -1;
 }
 
 PlatLock* PlatLockFile(const char* path, long waitMilliseconds, int* cause) {

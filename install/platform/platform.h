@@ -122,7 +122,9 @@ int PlatDelete(const char* path);
 constexpr int kPlatDeleted = 0;
 constexpr int kPlatNothingToDelete = 1;  // no such name
 constexpr int kPlatNotDeleted = -1;      // there, but it could not be deleted
-int PlatMakeDir(const char* path);  // 0 when the folder was created (its parent must exist)
+// 0 when the folder was created (its parent must exist); kPlatOwnerOnly: for
+// the user alone (POSIX: mode 0700; Windows: as for a file).
+int PlatMakeDir(const char* path, unsigned flags = 0);
 int PlatRemoveDir(const char* path);  // 0 when the empty folder was removed
 int PlatRename(const char* from, const char* to);  // replaces `to`; 0 on success
 
@@ -243,7 +245,8 @@ int PlatDeleteIn(PlatFolder* folder, const char* name);
 // (POSIX: fexecve; Windows: held without write or delete sharing until the
 // process has started), with no arguments, and waits until it has ended. Gives
 // its exit code, or -1 when it could not be started or did not end by itself.
-int PlatRunAndWaitIn(PlatFolder* folder, const char* name);
+// With `tempFolder`, the program finds it as its TEMP and TMP.
+int PlatRunAndWaitIn(PlatFolder* folder, const char* name, const char* tempFolder = nullptr);
 
 // ---- Test seam: make the Nth call of one kind fail, count what is open. ----
 enum PlatOp {

@@ -43,7 +43,7 @@ int BackendSetDosDateTime(BackendFile* file, uint16_t date, uint16_t time);
 int BackendStat(const char* path, PlatFileInfo* info);  // fills what `info` holds on success
 PlatWhose BackendWhoseName(const char* path);
 int BackendDelete(const char* path);                    // kPlatDeleted, ...
-int BackendMakeDir(const char* path);
+int BackendMakeDir(const char* path, unsigned flags);
 int BackendRemoveDir(const char* path);
 int BackendRename(const char* from, const char* to);
 
@@ -64,7 +64,7 @@ bool BackendOpenToOthers(const char* path);
 BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned flags);
 int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info);
 int BackendDeleteIn(BackendFolder* folder, const char* name);
-int BackendRunAndWaitIn(BackendFolder* folder, const char* name);
+int BackendRunAndWaitIn(BackendFolder* folder, const char* name, const char* tempFolder);
 
 // ---- 6. One change at a time, and durable saves ----
 PlatLock* BackendLockFile(const char* path, long waitMilliseconds, int* cause);

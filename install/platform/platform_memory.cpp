@@ -213,7 +213,7 @@ int BackendDelete(const char* path) {
   return kPlatDeleted;
 }
 
-int BackendMakeDir(const char* path) {
+int BackendMakeDir(const char* path, unsigned) {
   std::string normal = Normal(path);
   if (Find(normal) != nullptr || !ParentIsFolder(normal)) return -1;
   Names()[normal] = Node{true, nullptr, time(nullptr)};
@@ -356,7 +356,7 @@ int BackendDeleteIn(BackendFolder* folder, const char* name) {
   return kPlatDeleted;
 }
 
-int BackendRunAndWaitIn(BackendFolder*, const char*) { return -1; }
+int BackendRunAndWaitIn(BackendFolder*, const char*, const char*) { return -1; }
 
 // ---- One change at a time, and durable saves ----
 

@@ -210,7 +210,9 @@ int BackendDelete(const char* path) {
   return errno == ENOENT || errno == ENOTDIR ? kPlatNothingToDelete : kPlatNotDeleted;
 }
 
-int BackendMakeDir(const char* path) { return mkdir(Native(path).c_str(), 0777) == 0 ? 0 : -1; }
+int BackendMakeDir(const char* path, unsigned flags) {
+  return mkdir(Native(path).c_str(), (flags & kPlatOwnerOnly) ? 0700 : 0777) == 0 ? 0 : -1;
+}
 
 int BackendRemoveDir(const char* path) { return rmdir(Native(path).c_str()) == 0 ? 0 : -1; }
 
@@ -377,7 +379,26 @@ int BackendDeleteIn(BackendFolder* folder, const char* name) {
   return errno == ENOENT ? kPlatNothingToDelete : kPlatNotDeleted;
 }
 
-int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
+namespace {
+
+// The environment a started program gets: this one's, with TEMP and TMP
+// set to `tempFolder` when given.
+std::vector<std::string> ProgramEnvironment(const char* tempFolder) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    bool replaced = tempFolder != nullptr && (strncmp(*variable, "TEMP=", 5) == 0 || strncmp(*variable, "TMP=", 4) == 0);
+    if (!replaced) variables.push_back(*variable);
+  }
+  if (tempFolder != nullptr) {
+    variables.push_back(std::string("TEMP=") + Native(tempFolder));
+    variables.push_back(std::string("TMP=") + Native(tempFolder));
+  }
+  return variables;
+}
+
+}  // namespace
+
+int BackendRunAndWaitIn(BackendFolder* folder, const char* name, const char* tempFolder) {
   // Left open across the start: a script's interpreter reads it as /dev/fd/N.
   int fd = openat(folder->fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return -1;
@@ -388,9 +409,13 @@ int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
   }
   std::string program(name);
   char* argv[] = {&program[0], nullptr};
+  std::vector<std::string> variables = ProgramEnvironment(tempFolder);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(&variable[0]);
+  envp.push_back(nullptr);
   pid_t child = fork();
   if (child == 0) {
-    fexecve(fd, argv, environ);
+    fexecve(fd, argv, envp.data());
     _exit(127);
   }
   close(fd);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "owner_check_win32.h"
@@ -200,7 +201,15 @@ int BackendDelete(const char* path) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kPlatNothingToDelete : kPlatNotDeleted;
 }
 
-int BackendMakeDir(const char* path) { return CreateDirectoryA(path, nullptr) ? 0 : -1; }
+int BackendMakeDir(const char* path, unsigned flags) {
+  OwnerOnly ownerOnly;
+  SECURITY_ATTRIBUTES* security = nullptr;
+  if (flags & kPlatOwnerOnly) {
+    security = MakeOwnerOnly(&ownerOnly);
+    if (security == nullptr) return -1;
+  }
+  return CreateDirectoryA(path, security) ? 0 : -1;
+}
 
 int BackendRemoveDir(const char* path) { return RemoveDirectoryA(path) ? 0 : -1; }
 
@@ -270,12 +279,27 @@ void BackendFindClose(PlatFind* find) {
 namespace {
 
 // The program's own path is also its whole command line.
-bool StartProgram(const char* program, PROCESS_INFORMATION* process) {
+// This process's environment block, with TEMP and TMP set to `tempFolder`.
+std::string EnvironmentWithTemp(const char* tempFolder) {
+  std::string block;
+  char* strings = GetEnvironmentStringsA();
+  for (const char* variable = strings; variable != nullptr && *variable != '\0'; variable += strlen(variable) + 1) {
+    if (_strnicmp(variable, "TEMP=", 5) == 0 || _strnicmp(variable, "TMP=", 4) == 0) continue;
+    block.append(variable, strlen(variable) + 1);
+  }
+  if (strings != nullptr) FreeEnvironmentStringsA(strings);
+  for (const char* name : {"TEMP=", "TMP="}) block.append(std::string(name) + tempFolder + '\0');
+  return block + '\0';
+}
+
+// With `tempFolder`, the program finds it as its TEMP and TMP.
+bool StartProgram(const char* program, PROCESS_INFORMATION* process, const char* tempFolder = nullptr) {
   std::string commandLine(program);
+  std::string environment = tempFolder != nullptr ? EnvironmentWithTemp(tempFolder) : std::string();
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  return CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        process) != 0;
+  return CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0,
+                        tempFolder != nullptr ? &environment[0] : nullptr, nullptr, &startup, process) != 0;
 }
 
 // Waits for the started process to end; its exit code, or -1.
@@ -374,7 +398,7 @@ int BackendDeleteIn(BackendFolder* folder, const char* name) {
 
 // The program is held open, without write or delete sharing, until its
 // process has started: nobody can change or replace it in between.
-int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
+int BackendRunAndWaitIn(BackendFolder* folder, const char* name, const char* tempFolder) {
   std::string path = InFolder(folder, name);
   HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -388,7 +412,7 @@ int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
     return -1;
   }
   PROCESS_INFORMATION process;
-  bool started = StartProgram(path.c_str(), &process);
+  bool started = StartProgram(path.c_str(), &process, tempFolder);
   CloseHandle(held);
   if (!started) return -1;
   return ExitCodeOf(process);

@@ -105,6 +105,9 @@ struct Workspace {
   int32_t extractionErrorCount;
   char* extractorPath;
   char pathBuffer[kPathBufferSize];
+  // The install's own folder inside TEMP, for the extractor and its archives;
+  // "" when there is none.
+  char workFolder[kPathSize];
   uint32_t arenaSpaceLeft;
   unsigned char* arenaChunk;
 };

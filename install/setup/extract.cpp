@@ -133,7 +133,8 @@ void ExtractArchive(const char* name, uint32_t index) {
   if (w.extractionErrorCount >= kExtractFailed) return;
   char archivePath[kPathSize];
   PlatFile* archive = nullptr;
-  if (JoinPath(archivePath, sizeof archivePath, name, w.tmpFolder) != nullptr) {
+  const char* folder = w.workFolder[0] != '\0' ? w.workFolder : w.tmpFolder;
+  if (JoinPath(archivePath, sizeof archivePath, name, folder) != nullptr) {
     archive = PlatOpenRead(archivePath, kPlatNoFollow | kPlatOwnFile);
   }
   if (archive == nullptr) {

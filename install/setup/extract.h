@@ -37,7 +37,8 @@ constexpr int kMarkerNotFound = 0;
 constexpr int kMarkerPatched = 1;
 constexpr int kMarkerBadFolder = 2;  // folder shorter than 4 or longer than 249 characters
 
-// Extracts the archive `name` in the TMP folder into the target folder, keeps
+// Extracts the archive `name` in the install's own folder (else the TMP
+// folder) into the target folder, keeps
 // its header in the header text of `index`, and records progress or failure in
 // the extraction error count. Does nothing once the count is 100 or more.
 void ExtractArchive(const char* name, uint32_t index);

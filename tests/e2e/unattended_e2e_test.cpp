@@ -192,14 +192,21 @@ class PlantedTest : public UnattendedE2E {
   const std::string shared_ = root_ / "shared";
 };
 
+// The extractor and its archives live in the install's own folder: another
+// user's archive and extractor in the shared TEMP are never read, run, or in
+// the way.
 TEST_F(PlantedTest, ArchiveIsNeverInstalled) {
   const std::string program = "#!/bin/sh\necho planted\n";
   Plant("VXHAROP2.TMP", "VXR4.EXE 16235 " + std::to_string(program.size()) + " <" + program);
+  Plant("VXHAROPX.EXE", program);
   Outcome outcome = Install({"--unattended", "--folder", home_ + "/inst"}, SharedVars());
-  EXPECT_EQ(outcome.code, 1);
-  EXPECT_EQ(outcome.err, "Installation failed (system error 8)\n");
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_FALSE(FileExists(home_ + "/inst/VXR4.EXE"));
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, Completed(home_ + "/inst"));
+  EXPECT_NE(ReadFile(home_ + "/inst/VXR4.EXE"), program);
+  EXPECT_EQ(ReadFile(shared_ + "/VXHAROP2.TMP").find("VXR4.EXE"), 0u);
+  for (const auto& entry : fs::directory_iterator(shared_)) {
+    EXPECT_NE(entry.path().filename().string().rfind("_VXR4.", 0), 0u) << entry.path();
+  }
 }
 
 TEST_F(PlantedTest, ListCountsAsAbsent) {
@@ -499,7 +506,9 @@ TEST_F(ListE2E, ListThatCannotBeReadRefusesTheChange) {
       MakeOwn(list_);
     } else {
       WriteFile(list_, saved);
-      if (asRoot_) ASSERT_EQ(chown(list_.c_str(), kUserUid, kUserUid), 0);
+      if (asRoot_) {
+        ASSERT_EQ(chown(list_.c_str(), kUserUid, kUserUid), 0);
+      }
       chmod(list_.c_str(), 0);
       if (!asRoot_ && access(list_.c_str(), R_OK) == 0) continue;  // a user who reads anything
     }
@@ -533,7 +542,9 @@ TEST_F(ListE2E, FullTableIsRefusedBeforeTheWork) {
   std::string text;
   for (uint32_t i = 0; i < kMaxRecords - 1; ++i) text += testing_support::RecordLine(kept);
   WriteFile(list_, testing_support::StoredList(text));
-  if (asRoot_) ASSERT_EQ(chown(list_.c_str(), kUserUid, kUserUid), 0);
+  if (asRoot_) {
+    ASSERT_EQ(chown(list_.c_str(), kUserUid, kUserUid), 0);
+  }
   ASSERT_EQ(Install({"--unattended", "--folder", home_ + "/last"}, TempVars()).code, 0);
   Outcome outcome = Install({"--inspect", "--folder", home_ + "/last"}, TempVars());
   EXPECT_EQ(outcome.out, Inspected({home_ + "/last"}));
