@@ -360,7 +360,7 @@ class ListFaults : public FaultTest, public ::testing::WithParamInterface<ListRo
       return;
     }
     if (result != 0 || newList_.empty()) return;
-    const std::string added = "\"" + folder_ + "\" " + kEntries + "STDIO.H";
+    const std::string added = "\"" + std::string(gWorkspace.targetFolder) + "\" " + kEntries + "STDIO.H";
     EXPECT_NE(newList_.find(added), std::string::npos);
     EXPECT_EQ(ReadFile(CopyPath()), StoredList(newList_));
     if (row_ == ListRow::kDamaged) {

@@ -85,6 +85,7 @@ void PrintTo(const TypedCase& c, std::ostream* out) { *out << '"' << c.typed << 
 
 std::string Expected(const TypedCase& c) {
   std::string folder = kDrivesAndShares ? c.onDrives : c.onPosix;
+  if (folder == kDefaultFolder) return folder;
   std::string current = PlatCurrentFolder();
   size_t from = 0;
   for (const auto& [mark, text] : {std::pair<std::string, std::string>{"<cwd>", current},
