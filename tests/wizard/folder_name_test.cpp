@@ -48,6 +48,7 @@ class FolderPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetWorkspace();
+    testing_support::SetStateHome(temp_.path());  // the list read is this empty one, never the user's
     testing_support::SetEnv("TEMP", temp_.path().c_str());
     testing_support::SetEnv("TMP", temp_.path().c_str());
     testing_support::SetEnv("ProgramFiles", "/programs");
