@@ -29,8 +29,9 @@ std::string WizardE2E::RealInstall(const std::string& name) const {
   return folder;
 }
 
+// The list itself, in the drivers' private folder.
 std::string WizardE2E::ListText() const {
-  std::string stored = ReadFile(temp_ + "/" + kInstallListName);
+  std::string stored = ReadFile(stateHome_ + "/tarn/" + kInstallListName);
   if (stored.size() < 4) return "";
   std::string text = stored.substr(0, stored.size() - 4);
   ListScrambler(reinterpret_cast<unsigned char*>(&text[0]), (uint32_t)text.size(), kListSeed);
@@ -38,7 +39,8 @@ std::string WizardE2E::ListText() const {
 }
 
 void WizardE2E::WriteList(const std::string& text) const {
-  WriteFile(temp_ + "/" + kInstallListName, testing_support::StoredList(text));
+  MakeFolder(stateHome_ + "/tarn");
+  WriteFile(stateHome_ + "/tarn/" + kInstallListName, testing_support::StoredList(text));
 }
 
 std::string WizardE2E::CraftedFile(const std::string& folder, int index) {
