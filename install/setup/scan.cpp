@@ -72,9 +72,10 @@ uint32_t ScanEntries(PlatFolder* folder, const RecordEntry& record) {
 
 }  // namespace
 
+// Every call looks at the files as they are now: a page that shows a record
+// never shows what was there before.
 void ScanRecord(int32_t index) {
   Workspace& w = gWorkspace;
-  if (index == w.lastScannedIndex) return;
   w.lastScannedIndex = index;
   w.entryCount = 0;
   w.modifiedCount = 0;
@@ -85,7 +86,8 @@ void ScanRecord(int32_t index) {
   w.currentFolder = record.folder;
   w.currentVersionText = record.versionText;
   w.typeLetter = (signed char)w.listText[record.startOffset];
-  if (w.typeLetter > 'A' || record.endOffset == 0) return;
+  // A failed uninstall's mark stands where the record's files were listed.
+  if (w.typeLetter > 'A' || record.endOffset == 0 || record.entriesOffset == kRemovalFailedMark) return;
 
   PlatFolder* folder = HoldCurrentFolder();
   w.entryCount = ScanEntries(folder, record);
@@ -97,7 +99,9 @@ int UninstallRecord(int32_t index, int removeModified) {
   if (w.typeLetter > 'A' || (uint32_t)index >= w.recordCount) return 1;
   RecordEntry& record = w.records[index];
   if (record.folder == nullptr || !PlatExists(record.folder)) return 1;
-  ScanRecord(index);
+  // The files as the caller's scan found them, which is what the user agreed
+  // to remove; each is looked at again before it goes.
+  if (index != w.lastScannedIndex) ScanRecord(index);
   // Deleted only through the folder as it is held now: when it cannot be held
   // (it has become a link since), no file is deleted, as if each deletion
   // had failed.

@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
-// Fills the entry table with the record's files and their FileStatus, unless
-// the record is the one scanned last.
+// Fills the entry table with the record's files and their FileStatus as they
+// are now.
 void ScanRecord(int32_t index);
 
 // Deletes the record's unchanged files (and modified ones when asked) and marks
-// the record removed. 0 when every deletion succeeded; 1 when the call was
+// the record removed. It works from the last scan when that was of this
+// record, and scans it otherwise. 0 when every deletion succeeded; 1 when the call was
 // refused or a deletion failed.
 int UninstallRecord(int32_t index, int removeModified);

@@ -7,6 +7,7 @@
 #include "records/install_list.h"
 #include "records/record_line.h"
 #include "records/record_table.h"
+#include "setup/extract.h"
 #include "setup/install_op.h"
 #include "setup/scan.h"
 
@@ -115,7 +116,22 @@ const char* StepText(int32_t cause) {
 
 }  // namespace
 
-InstallOutcome RunInstallSteps() {
+namespace {
+
+InstallProgress* gProgress = nullptr;
+
+void CountFileWritten() { gProgress->written += 1; }
+
+// The files the extractor's archives list, before any is written.
+void CountListedFiles(InstallProgress& progress) {
+  uint32_t total = 0;
+  for (uint32_t i = 0; i < kArchiveCount; ++i) total += CountArchiveFiles(kArchiveNames[i], i);
+  progress.total = total;
+}
+
+}  // namespace
+
+InstallOutcome RunInstallSteps(InstallProgress* progress) {
   Workspace& w = gWorkspace;
   const std::string agreed = RecordText(w.folderRecordIndex);
   const std::string current = RecordText(w.currentRecord);
@@ -139,7 +155,14 @@ InstallOutcome RunInstallSteps() {
   const uint32_t recordsBefore = w.recordCount;
   outcome.result = PrepareInstall();
   if (overwritten >= 0 && w.records[overwritten].endOffset == 0) NoteRecordRemoved(overwritten);
+  if (outcome.result == kPrepared && progress != nullptr) {
+    CountListedFiles(*progress);
+    gProgress = progress;
+    SetFileWrittenCall(CountFileWritten);
+  }
   if (outcome.result == kPrepared) outcome.result = CompleteInstall();
+  SetFileWrittenCall(nullptr);
+  gProgress = nullptr;
   // Refused before the work, so never met: a record that did not fit whole.
   if (outcome.result == 0 && w.recordCount == recordsBefore) outcome.list.state = kListFull;
   if (w.listChanged != 0) outcome.list = SaveInstallList();
@@ -176,6 +199,14 @@ ListOutcome SavePendingChanges() {
   if (outcome.state == kListSaved) outcome = SaveInstallList();
   UnlockInstallList();
   return outcome;
+}
+
+std::string InstallingText(uint32_t written, uint32_t total) {
+  std::string text = "Please wait - installing files";
+  if (total == 0) return text;
+  char count[64];
+  snprintf(count, sizeof count, "\n%u of %u files written", (unsigned)written, (unsigned)total);
+  return text + count;
 }
 
 std::string CompletionText() {

@@ -4,6 +4,8 @@
 // judge or say a thing differently.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "records/install_list.h"
@@ -48,6 +50,14 @@ std::string WithHomeFolder(const std::string& typed);
 // folder keeps what it held.
 FolderVerdict AcceptFolderText(const std::string& typed);
 
+// How far an install has come: the files written of those its archives
+// list (0 until the extractor has made them). The install writes, a window
+// reads at any moment from its own thread.
+struct InstallProgress {
+  std::atomic<uint32_t> written{0};
+  std::atomic<uint32_t> total{0};
+};
+
 // What an install or an uninstall came to, in one value: the operation's
 // result and the list's.
 constexpr int kNotStarted = -1;  // the list refused the change: nothing was done
@@ -60,8 +70,12 @@ struct InstallOutcome {
 // look-up, makes sure the record will fit and can be saved, then
 // PrepareInstall, CompleteInstall when it succeeded, and the save. Only the
 // record the user agreed to overwrite (the one "Next" found) is replaced; one
-// that has appeared since is left alone.
-InstallOutcome RunInstallSteps();
+// that has appeared since is left alone. With `progress`, the archives'
+// headers are counted before the extraction and each file written is counted.
+InstallOutcome RunInstallSteps(InstallProgress* progress = nullptr);
+
+// The install page's text while the files are written.
+std::string InstallingText(uint32_t written, uint32_t total);
 
 // Why the list refused a change before anything was done ("" when it did not).
 std::string ListRefusalText(const ListOutcome& list);

@@ -35,6 +35,7 @@ class SetupFixture : public ::testing::Test {
     fs::create_directory(tmp_);
     fs::create_directory(target_);
     ASSERT_TRUE(testing_support::UseTimeZone(kTestZone, kTestZoneMinutesEast));
+    testing_support::SetStateHome(root_);  // the list read is this run's own, never the user's
     testing_support::SetEnv("TEMP", temp_.c_str());
     testing_support::SetEnv("TMP", tmp_.c_str());
     ResetWorkspace();
