@@ -25,6 +25,8 @@ const char* BackendFolderFromList(const char*, size_t) { return nullptr; }
 
 const char* BackendHomeFolder() { return kHome; }
 
+const char* BackendCurrentFolder() { return "/"; }
+
 const char* BackendDefaultProgramFiles() { return "/home/.local/opt"; }
 
 const char* BackendProgramsFolder(const char* programFiles) { return programFiles; }
@@ -35,7 +37,7 @@ const char* BackendStateFolder() {
   for (size_t cut = state->find('/', 1);; cut = state->find('/', cut + 1)) {
     std::string folder = state->substr(0, cut);
     PlatFileInfo info{};
-    if (BackendStat(folder.c_str(), &info) != 0) BackendMakeDir(folder.c_str());
+    if (BackendStat(folder.c_str(), &info) != 0) BackendMakeDir(folder.c_str(), 0);
     else if (info.kind != kKindFolder) return nullptr;
     if (cut == std::string::npos) return state->c_str();
   }

@@ -47,6 +47,11 @@ const char* BackendHomeFolder() {
   return nullptr;
 }
 
+const char* BackendCurrentFolder() {
+  char folder[4096];
+  return getcwd(folder, sizeof folder) != nullptr ? KeptText(folder) : nullptr;
+}
+
 const char* BackendDefaultProgramFiles() {
   const char* home = BackendHomeFolder();
   if (geteuid() == 0 || home == nullptr) return "/opt";

@@ -173,6 +173,17 @@ const char* BackendFolderFromList(const char* bytes, size_t length) {
 // "~" is an ordinary name here.
 const char* BackendHomeFolder() { return nullptr; }
 
+const char* BackendCurrentFolder() {
+  DWORD n = GetCurrentDirectoryW(0, nullptr);
+  if (n == 0) return nullptr;
+  std::wstring folder(n, L'\0');
+  DWORD written = GetCurrentDirectoryW(n, &folder[0]);
+  if (written == 0 || written >= n) return nullptr;
+  folder.resize(written);
+  std::string text = Utf8Text(folder.c_str());
+  return text.empty() ? nullptr : KeptText(text);
+}
+
 const char* BackendDefaultProgramFiles() { return "C:\\Program Files"; }
 
 // A ProgramFiles set empty is taken as given, as the folder texts always are.
@@ -187,9 +198,9 @@ const char* BackendProgramsFolder(const char* programFiles) {
 
 // %LOCALAPPDATA%\tarn: the user's own part of the profile, which no cleaner of
 // temporary files empties. Made owner-only when it is created here.
+// Made again, with the same checks, whenever it is asked for: it may have been
+// removed while the program ran.
 const char* BackendStateFolder() {
-  static std::string* folder = nullptr;  // kept for the rest of the run
-  if (folder != nullptr) return folder->c_str();
   const char* base = BackendGetEnv("LOCALAPPDATA");
   if (base == nullptr || base[0] == '\0') return nullptr;
   std::string path = std::string(base) + kPathSeparator + kStateFolderName;
@@ -203,8 +214,7 @@ const char* BackendStateFolder() {
       (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     return nullptr;
   }
-  folder = new std::string(path);
-  return folder->c_str();
+  return KeptText(path);
 }
 
 // Both stay empty, and an install then reports the TEMP folder missing.

@@ -117,14 +117,16 @@ bool PlatExists(const char* path) {
   return PlatStat(path, &info) == 0;
 }
 
+PlatWhose PlatWhoseName(const char* path) { return BackendWhoseName(path); }
+
 int PlatDelete(const char* path) {
   if (InjectedFault(kOpDelete)) return kPlatNotDeleted;
   return BackendDelete(path);
 }
 
-int PlatMakeDir(const char* path) {
+int PlatMakeDir(const char* path, unsigned flags) {
   if (InjectedFault(kOpMakeDir)) return -1;
-  return BackendMakeDir(path);
+  return BackendMakeDir(path, flags);
 }
 
 int PlatRemoveDir(const char* path) {
@@ -211,13 +213,16 @@ int PlatDeleteIn(PlatFolder* folder, const char* name) {
   return BackendDeleteIn(folder->folder, name);
 }
 
-int PlatRunAndWaitIn(PlatFolder* folder, const char* name) {
-  return PlainName(name) ? BackendRunAndWaitIn(folder->folder, name) : -1;
+int PlatRunAndWaitIn(PlatFolder* folder, const char* name, const char* tempFolder) {
+  return PlainName(name) ? BackendRunAndWaitIn(folder->folder, name, tempFolder) : -1;
 }
 
-PlatLock* PlatLockFile(const char* path, long waitMilliseconds) {
+PlatLock* PlatLockFile(const char* path, long waitMilliseconds, int* cause) {
+  int ignored;
+  if (cause == nullptr) cause = &ignored;
+  *cause = kPlatLockBusy;
   if (InjectedFault(kOpLock)) return nullptr;
-  return BackendLockFile(path, waitMilliseconds);
+  return BackendLockFile(path, waitMilliseconds, cause);
 }
 
 void PlatUnlock(PlatLock* lock) {
@@ -247,6 +252,8 @@ const char* PlatPrivateTempFolder() { return BackendPrivateTempFolder(); }
 const char* PlatStateFolder() { return BackendStateFolder(); }
 
 const char* PlatHomeFolder() { return BackendHomeFolder(); }
+
+const char* PlatCurrentFolder() { return BackendCurrentFolder(); }
 
 void* PlatAllocZeroed(size_t size) {
   if (InjectedFault(kOpAlloc)) return nullptr;

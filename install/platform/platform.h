@@ -28,6 +28,10 @@ extern const char kPathSeparator;
 // then folder names are compared with a-z folded to upper case. Windows: yes.
 // POSIX and memory: no, names are compared byte for byte.
 extern const bool kNamesIgnoreCase;
+// Whether a folder name may begin with a drive ("C:") and a leading pair of
+// separators names a network share. Windows: yes. POSIX and memory: no, and
+// any run of leading separators is the root.
+extern const bool kDrivesAndShares;
 
 // The longest path the systems take, in bytes with the zero: PATH_MAX on
 // POSIX; on Windows MAX_PATH's 260 UTF-16 units, at most 780 bytes of UTF-8.
@@ -116,12 +120,19 @@ int PlatStat(const char* path, PlatFileInfo* info);
 
 // Names.
 bool PlatExists(const char* path);  // a file or folder of that name exists
+// Whose the name itself is, a link not followed: none when there is no such
+// name, another user's (POSIX: another owner; Windows: another owner SID),
+// else the user's own (also when it cannot be looked at). No fault point.
+enum PlatWhose { kWhoseNone, kWhoseMine, kWhoseOthers };
+PlatWhose PlatWhoseName(const char* path);
 // Deletes the file, or the link itself: a link is never followed.
 int PlatDelete(const char* path);
 constexpr int kPlatDeleted = 0;
 constexpr int kPlatNothingToDelete = 1;  // no such name
 constexpr int kPlatNotDeleted = -1;      // there, but it could not be deleted
-int PlatMakeDir(const char* path);  // 0 when the folder was created (its parent must exist)
+// 0 when the folder was created (its parent must exist); kPlatOwnerOnly: for
+// the user alone (POSIX: mode 0700; Windows: as for a file).
+int PlatMakeDir(const char* path, unsigned flags = 0);
 int PlatRemoveDir(const char* path);  // 0 when the empty folder was removed
 int PlatRename(const char* from, const char* to);  // replaces `to`; 0 on success
 
@@ -140,9 +151,15 @@ void PlatDoneWith(const void* data, size_t size);
 // the user's own (POSIX: another owner, or writable by group or others), is
 // refused. While another process holds it, waits up to `waitMilliseconds`.
 // The system drops the lock when the process ends, however it ends; a
-// program started later does not inherit it. Null when it was not had.
+// program started later does not inherit it. Null when it was not had, and
+// then `cause` (when given) tells why.
 // POSIX: flock. Windows: LockFileEx. Memory: held within the process only.
-PlatLock* PlatLockFile(const char* path, long waitMilliseconds);
+enum : int {
+  kPlatLockBusy = 1,     // another process held it for the whole wait
+  kPlatLockNotOwn = 2,   // the name is a link, or not a regular file of the user's own
+  kPlatLockNotMade = 3,  // it could not be created or opened
+};
+PlatLock* PlatLockFile(const char* path, long waitMilliseconds, int* cause = nullptr);
 void PlatUnlock(PlatLock* lock);
 
 // Puts a folder's entries on the disk, so that a rename into it outlives a
@@ -176,6 +193,9 @@ const char* PlatPrivateTempFolder();
 // Created with its missing parents, owner-only; null when it is a link, not a
 // folder, someone else's, or cannot be made.
 const char* PlatStateFolder();
+// The process's current folder, what a relative name is taken from; null
+// when it cannot be had. POSIX: getcwd. Windows: GetCurrentDirectory. Memory: "/".
+const char* PlatCurrentFolder();
 // The folder a typed leading "~" stands for. Windows: null ("~" is a name).
 // POSIX: $HOME, else the user's home from the account database; null if none.
 const char* PlatHomeFolder();
@@ -251,7 +271,8 @@ int PlatDeleteIn(PlatFolder* folder, const char* name);
 // (POSIX: fexecve; Windows: held without write or delete sharing until the
 // process has started), with no arguments, and waits until it has ended. Gives
 // its exit code, or -1 when it could not be started or did not end by itself.
-int PlatRunAndWaitIn(PlatFolder* folder, const char* name);
+// With `tempFolder`, the program finds it as its TEMP and TMP.
+int PlatRunAndWaitIn(PlatFolder* folder, const char* name, const char* tempFolder = nullptr);
 
 // ---- Test seam: make the Nth call of one kind fail, count what is open. ----
 enum PlatOp {

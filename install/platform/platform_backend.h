@@ -21,6 +21,7 @@
 // ---- Facts of the file system (declared for callers in platform.h) ----
 extern const char kPathSeparator;    // the separator the program writes and shows
 extern const bool kNamesIgnoreCase;  // whether a-z and A-Z name the same letters
+extern const bool kDrivesAndShares;  // drives and network shares begin names
 
 // Each backend defines these types as its own.
 struct BackendFile;    // a stream
@@ -40,8 +41,9 @@ int BackendSetDosDateTime(BackendFile* file, uint16_t date, uint16_t time);
 
 // ---- 2. Names ----
 int BackendStat(const char* path, PlatFileInfo* info);  // fills what `info` holds on success
+PlatWhose BackendWhoseName(const char* path);
 int BackendDelete(const char* path);                    // kPlatDeleted, ...
-int BackendMakeDir(const char* path);
+int BackendMakeDir(const char* path, unsigned flags);
 int BackendRemoveDir(const char* path);
 int BackendRename(const char* from, const char* to);
 
@@ -62,10 +64,10 @@ bool BackendOpenToOthers(const char* path);
 BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned flags);
 int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info);
 int BackendDeleteIn(BackendFolder* folder, const char* name);
-int BackendRunAndWaitIn(BackendFolder* folder, const char* name);
+int BackendRunAndWaitIn(BackendFolder* folder, const char* name, const char* tempFolder);
 
 // ---- 6. One change at a time, and durable saves ----
-PlatLock* BackendLockFile(const char* path, long waitMilliseconds);
+PlatLock* BackendLockFile(const char* path, long waitMilliseconds, int* cause);
 void BackendUnlock(PlatLock* lock);  // never given null
 int BackendSyncFolder(const char* path);
 
@@ -77,6 +79,7 @@ void BackendWriteText(FILE* stream, const char* text);
 // Only given bytes that are not UTF-8.
 const char* BackendFolderFromList(const char* bytes, size_t length);
 const char* BackendHomeFolder();
+const char* BackendCurrentFolder();
 const char* BackendDefaultProgramFiles();
 const char* BackendProgramsFolder(const char* programFiles);
 const char* BackendStateFolder();

@@ -24,6 +24,7 @@
 // What the std::map below does with names, whatever system the tests run on.
 const char kPathSeparator = '/';
 const bool kNamesIgnoreCase = false;
+const bool kDrivesAndShares = false;
 
 namespace {
 
@@ -128,6 +129,12 @@ Node* NodeOf(BackendFile* file) {
 
 }  // namespace
 
+PlatWhose BackendWhoseName(const char* path) {
+  Node* node = Find(Normal(path));
+  if (node == nullptr) return kWhoseNone;
+  return node->otherUsers ? kWhoseOthers : kWhoseMine;
+}
+
 BackendFile* BackendOpenRead(const char* path, unsigned flags) {
   std::string normal = Normal(path);
   Node* node = Find(normal);
@@ -207,7 +214,7 @@ int BackendDelete(const char* path) {
   return kPlatDeleted;
 }
 
-int BackendMakeDir(const char* path) {
+int BackendMakeDir(const char* path, unsigned) {
   std::string normal = Normal(path);
   if (Find(normal) != nullptr || !ParentIsFolder(normal)) return -1;
   Names()[normal] = Node{true, nullptr, time(nullptr)};
@@ -350,7 +357,7 @@ int BackendDeleteIn(BackendFolder* folder, const char* name) {
   return kPlatDeleted;
 }
 
-int BackendRunAndWaitIn(BackendFolder*, const char*) { return -1; }
+int BackendRunAndWaitIn(BackendFolder*, const char*, const char*) { return -1; }
 
 // ---- One change at a time, and durable saves ----
 
@@ -366,11 +373,21 @@ std::set<std::string>& HeldLocks() {
 // There is no other process to wait for: a lock held here is held by this
 // one, and a second taker is refused at once, as after a wait that ran out.
 // Like the lock file on disk, the name must lie in an existing folder.
-PlatLock* BackendLockFile(const char* path, long) {
+PlatLock* BackendLockFile(const char* path, long, int* cause) {
   std::string normal = Normal(path);
   Node* node = Find(normal);
-  if ((node != nullptr && node->folder) || !ParentIsFolder(normal)) return nullptr;
-  if (!HeldLocks().insert(normal).second) return nullptr;
+  if (!ParentIsFolder(normal)) {
+    *cause = kPlatLockNotMade;
+    return nullptr;
+  }
+  if (node != nullptr && (node->folder || node->special || node->otherUsers)) {
+    *cause = kPlatLockNotOwn;
+    return nullptr;
+  }
+  if (!HeldLocks().insert(normal).second) {
+    *cause = kPlatLockBusy;
+    return nullptr;
+  }
   return new PlatLock{normal};
 }
 

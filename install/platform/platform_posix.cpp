@@ -23,6 +23,7 @@ extern char** environ;
 
 const char kPathSeparator = '/';
 const bool kNamesIgnoreCase = false;
+const bool kDrivesAndShares = false;
 
 struct BackendFile {
   int fd;
@@ -199,12 +200,20 @@ int BackendStat(const char* path, PlatFileInfo* info) {
   return 0;
 }
 
+PlatWhose BackendWhoseName(const char* path) {
+  struct stat status;
+  if (lstat(Native(path).c_str(), &status) != 0) return errno == ENOENT || errno == ENOTDIR ? kWhoseNone : kWhoseMine;
+  return status.st_uid == geteuid() ? kWhoseMine : kWhoseOthers;
+}
+
 int BackendDelete(const char* path) {
   if (unlink(Native(path).c_str()) == 0) return kPlatDeleted;
   return errno == ENOENT || errno == ENOTDIR ? kPlatNothingToDelete : kPlatNotDeleted;
 }
 
-int BackendMakeDir(const char* path) { return mkdir(Native(path).c_str(), 0777) == 0 ? 0 : -1; }
+int BackendMakeDir(const char* path, unsigned flags) {
+  return mkdir(Native(path).c_str(), (flags & kPlatOwnerOnly) ? 0700 : 0777) == 0 ? 0 : -1;
+}
 
 int BackendRemoveDir(const char* path) { return rmdir(Native(path).c_str()) == 0 ? 0 : -1; }
 
@@ -371,7 +380,26 @@ int BackendDeleteIn(BackendFolder* folder, const char* name) {
   return errno == ENOENT ? kPlatNothingToDelete : kPlatNotDeleted;
 }
 
-int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
+namespace {
+
+// The environment a started program gets: this one's, with TEMP and TMP
+// set to `tempFolder` when given.
+std::vector<std::string> ProgramEnvironment(const char* tempFolder) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    bool replaced = tempFolder != nullptr && (strncmp(*variable, "TEMP=", 5) == 0 || strncmp(*variable, "TMP=", 4) == 0);
+    if (!replaced) variables.push_back(*variable);
+  }
+  if (tempFolder != nullptr) {
+    variables.push_back(std::string("TEMP=") + Native(tempFolder));
+    variables.push_back(std::string("TMP=") + Native(tempFolder));
+  }
+  return variables;
+}
+
+}  // namespace
+
+int BackendRunAndWaitIn(BackendFolder* folder, const char* name, const char* tempFolder) {
   // Left open across the start: a script's interpreter reads it as /dev/fd/N.
   int fd = openat(folder->fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return -1;
@@ -382,9 +410,13 @@ int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
   }
   std::string program(name);
   char* argv[] = {&program[0], nullptr};
+  std::vector<std::string> variables = ProgramEnvironment(tempFolder);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(&variable[0]);
+  envp.push_back(nullptr);
   pid_t child = fork();
   if (child == 0) {
-    fexecve(fd, argv, environ);
+    fexecve(fd, argv, envp.data());
     _exit(127);
   }
   close(fd);
@@ -414,17 +446,25 @@ long MonotonicMilliseconds() {
 // flock belongs to the open file, not to the process: a second open in the
 // same process contends like another process would, and the descriptor is
 // closed on exec, so the extractor never keeps it.
-PlatLock* BackendLockFile(const char* path, long waitMilliseconds) {
+PlatLock* BackendLockFile(const char* path, long waitMilliseconds, int* cause) {
   int fd = open(Native(path).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    // A link, or a name another user holds in a sticky folder.
+    *cause = errno == ELOOP || errno == EACCES || errno == EPERM || errno == ENXIO || errno == EISDIR
+                 ? kPlatLockNotOwn
+                 : kPlatLockNotMade;
+    return nullptr;
+  }
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !IsOwnFile(info)) {
     close(fd);
+    *cause = kPlatLockNotOwn;
     return nullptr;
   }
   long deadline = MonotonicMilliseconds() + waitMilliseconds;
   while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if ((errno != EWOULDBLOCK && errno != EINTR) || MonotonicMilliseconds() >= deadline) {
+      *cause = errno == EWOULDBLOCK || errno == EINTR ? kPlatLockBusy : kPlatLockNotMade;
       close(fd);
       return nullptr;
     }

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "owner_check_win32.h"
@@ -13,6 +15,7 @@
 
 const char kPathSeparator = '\\';
 const bool kNamesIgnoreCase = true;
+const bool kDrivesAndShares = true;
 
 namespace {
 
@@ -190,6 +193,20 @@ int BackendStat(const char* path, PlatFileInfo* info) {
   return 0;
 }
 
+// The name itself, a reparse point unfollowed; its owner needs only the
+// right to read its security.
+PlatWhose BackendWhoseName(const char* path) {
+  HANDLE handle = CreateFileW(WideText(path).c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kWhoseNone : kWhoseMine;
+  }
+  bool mine = FileOwnedByUser(handle);
+  CloseHandle(handle);
+  return mine ? kWhoseMine : kWhoseOthers;
+}
+
 // A link is deleted itself, never what it points to.
 int BackendDelete(const char* path) {
   if (DeleteFileW(WideText(path).c_str())) return kPlatDeleted;
@@ -197,7 +214,15 @@ int BackendDelete(const char* path) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kPlatNothingToDelete : kPlatNotDeleted;
 }
 
-int BackendMakeDir(const char* path) { return CreateDirectoryW(WideText(path).c_str(), nullptr) ? 0 : -1; }
+int BackendMakeDir(const char* path, unsigned flags) {
+  OwnerOnly ownerOnly;
+  SECURITY_ATTRIBUTES* security = nullptr;
+  if (flags & kPlatOwnerOnly) {
+    security = MakeOwnerOnly(&ownerOnly);
+    if (security == nullptr) return -1;
+  }
+  return CreateDirectoryW(WideText(path).c_str(), security) ? 0 : -1;
+}
 
 int BackendRemoveDir(const char* path) { return RemoveDirectoryW(WideText(path).c_str()) ? 0 : -1; }
 
@@ -266,14 +291,33 @@ void BackendFindClose(PlatFind* find) {
 
 namespace {
 
-// The program's own path is also its whole command line.
-bool StartProgram(const char* program, PROCESS_INFORMATION* process) {
+// This process's environment block, with TEMP and TMP set to `tempFolder`.
+std::wstring EnvironmentWithTemp(const char* tempFolder) {
+  std::wstring block;
+  wchar_t* strings = GetEnvironmentStringsW();
+  for (const wchar_t* variable = strings; variable != nullptr && *variable != L'\0';
+       variable += wcslen(variable) + 1) {
+    if (_wcsnicmp(variable, L"TEMP=", 5) == 0 || _wcsnicmp(variable, L"TMP=", 4) == 0) continue;
+    block.append(variable, wcslen(variable) + 1);
+  }
+  if (strings != nullptr) FreeEnvironmentStringsW(strings);
+  std::wstring folder = WideText(tempFolder);
+  for (const wchar_t* name : {L"TEMP=", L"TMP="}) block.append(std::wstring(name) + folder + L'\0');
+  return block + L'\0';
+}
+
+// The program's own path is also its whole command line. With `tempFolder`,
+// the program finds it as its TEMP and TMP.
+bool StartProgram(const char* program, PROCESS_INFORMATION* process, const char* tempFolder = nullptr) {
   std::wstring name = WideText(program);
   std::wstring commandLine = name;
+  std::wstring environment = tempFolder != nullptr ? EnvironmentWithTemp(tempFolder) : std::wstring();
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
-  return !name.empty() && CreateProcessW(name.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                         &startup, process) != 0;
+  return !name.empty() && CreateProcessW(name.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                                         CREATE_UNICODE_ENVIRONMENT,
+                                         tempFolder != nullptr ? &environment[0] : nullptr, nullptr, &startup,
+                                         process) != 0;
 }
 
 // Waits for the started process to end; its exit code, or -1.
@@ -373,7 +417,7 @@ int BackendDeleteIn(BackendFolder* folder, const char* name) {
 
 // The program is held open, without write or delete sharing, until its
 // process has started: nobody can change or replace it in between.
-int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
+int BackendRunAndWaitIn(BackendFolder* folder, const char* name, const char* tempFolder) {
   std::string path = InFolder(folder, name);
   HANDLE held = CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -387,7 +431,7 @@ int BackendRunAndWaitIn(BackendFolder* folder, const char* name) {
     return -1;
   }
   PROCESS_INFORMATION process;
-  bool started = StartProgram(path.c_str(), &process);
+  bool started = StartProgram(path.c_str(), &process, tempFolder);
   CloseHandle(held);
   if (!started) return -1;
   return ExitCodeOf(process);
@@ -405,17 +449,23 @@ constexpr DWORD kLockRetryMilliseconds = 10;
 // The lock is on the file's first byte; the system drops it with the last
 // handle, that is when the process ends, and no program started later gets
 // the handle.
-PlatLock* BackendLockFile(const char* path, long waitMilliseconds) {
+PlatLock* BackendLockFile(const char* path, long waitMilliseconds, int* cause) {
+  *cause = kPlatLockNotMade;
   OwnerOnly ownerOnly;
   SECURITY_ATTRIBUTES* security = MakeOwnerOnly(&ownerOnly);
   if (security == nullptr) return nullptr;
   HANDLE handle = CreateFileW(WideText(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, security,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  if (handle == INVALID_HANDLE_VALUE) {
+    if (GetLastError() == ERROR_ACCESS_DENIED) *cause = kPlatLockNotOwn;
+    return nullptr;
+  }
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+      !FileOwnedByUser(handle)) {
     CloseHandle(handle);
+    *cause = kPlatLockNotOwn;
     return nullptr;
   }
   ULONGLONG deadline = GetTickCount64() + (ULONGLONG)waitMilliseconds;
@@ -424,6 +474,7 @@ PlatLock* BackendLockFile(const char* path, long waitMilliseconds) {
     if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) break;
     if (GetTickCount64() >= deadline) {
       CloseHandle(handle);
+      *cause = kPlatLockBusy;
       return nullptr;
     }
     Sleep(kLockRetryMilliseconds);

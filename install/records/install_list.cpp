@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "checksum.h"
 #include "platform/platform.h"
@@ -92,64 +94,118 @@ void ListScrambler(unsigned char* buffer, uint32_t length, uint32_t seed) {
   }
 }
 
-bool ReadListFile(const char* path, char* listText, uint32_t* length) {
+ListRead ReadListFile(const char* path, char* listText, uint32_t* length, bool othersAbsent) {
   *length = 0;
   unsigned char* text = reinterpret_cast<unsigned char*>(listText);
   // Opened as the archives are: TEMP may be shared.
   PlatFile* file = PlatOpenRead(path, kPlatNoFollow | kPlatOwnFile);
-  if (file == nullptr) return false;
+  if (file == nullptr) {
+    PlatWhose whose = PlatWhoseName(path);
+    if (whose == kWhoseNone || (whose == kWhoseOthers && othersAbsent)) return kListAbsent;
+    return kListUnreadable;
+  }
   uint32_t read = (uint32_t)PlatRead(file, text, kListTextSize);
   PlatClose(file);
-  if (read < kChecksumSize) return false;
+  if (read < kChecksumSize) return kListDamaged;
   uint32_t n = read - kChecksumSize;
-  if (UnscrambleListAndSum(text, n) != LoadChecksum32(text + n)) return false;
+  if (UnscrambleListAndSum(text, n) != LoadChecksum32(text + n)) return kListDamaged;
   *length = n;
-  return true;
+  return kListReadWhole;
 }
 
 namespace {
 
-// Gives true when the file held a valid list, now in the list text.
-bool LoadListFrom(const char* folder) {
-  Workspace& w = gWorkspace;
-  char path[kTempPathSize];
-  if (JoinPath(path, sizeof path, kInstallListName, folder) == nullptr) return false;
-  uint32_t length;
-  if (!ReadListFile(path, w.listText, &length)) return false;
-  w.listLength = length;
+// Fills one place of the table: the folder and the list's name in it.
+bool SetPlace(char* path, char* folderCopy, const char* folder) {
+  if (JoinPath(path, kTempPathSize, kInstallListName, folder) == nullptr) return false;
+  snprintf(folderCopy, kTempPathSize, "%s", folder);
   return true;
-}
-
-// The second copy lives in the state folder, unless TEMP is that folder.
-bool HasCopy() {
-  const Workspace& w = gWorkspace;
-  return w.stateFolder != nullptr && w.stateFolder[0] != '\0' && !SameFolder(w.stateFolder, w.tempFolder);
 }
 
 }  // namespace
 
+void SetListPlaces() {
+  Workspace& w = gWorkspace;
+  ListPlaces& places = w.places;
+  places = ListPlaces{};
+  bool haveTemp = w.tempFolder != nullptr && w.tempFolder[0] != '\0';
+  bool havePrivate = w.stateFolder != nullptr && w.stateFolder[0] != '\0' &&
+                     SetPlace(places.list, places.listFolder, w.stateFolder);
+  if (!havePrivate) {
+    places.tempOnly = true;
+    if (haveTemp) SetPlace(places.list, places.listFolder, w.tempFolder);
+    return;
+  }
+  // TEMP may be the private folder itself: then there is one file.
+  if (haveTemp && !SameFolder(w.stateFolder, w.tempFolder)) SetPlace(places.copy, places.copyFolder, w.tempFolder);
+}
+
 void LoadInstallList() {
   Workspace& w = gWorkspace;
+  const ListPlaces& places = w.places;
   w.listLength = 0;
-  if (LoadListFrom(w.tempFolder)) return;
-  // Cleaners of temporary folders delete old files in TEMP; the copy outlives them.
-  if (HasCopy()) LoadListFrom(w.stateFolder);
+  w.damagedPlace = kNoPlaceDamaged;
+  w.listRead = kListAbsent;
+  if (places.list[0] == '\0') return;
+  uint32_t length = 0;
+  // TEMP's list, as the list itself where it is the only one, may be another
+  // user's in a shared TEMP: it is not this user's list.
+  w.listRead = ReadListFile(places.list, w.listText, &length, places.tempOnly);
+  if (w.listRead == kListDamaged) w.damagedPlace = kListPlaceDamaged;
+  if (w.listRead == kListAbsent && places.copy[0] != '\0') {
+    // The first run with a private folder: TEMP's list is taken over.
+    w.listRead = ReadListFile(places.copy, w.listText, &length, true);
+    if (w.listRead == kListDamaged) w.damagedPlace = kCopyPlaceDamaged;
+  }
+  w.listLength = length;
 }
 
 namespace {
 
-// Copies the present records into the save text, in table order.
+// The bytes of record `index`'s line, present or not.
+uint32_t LineLength(uint32_t index) { return RecordLineLength((int32_t)index); }
+
+// Walks what a save keeps, in the order it keeps it: the present records in
+// table order, then every stretch of text no record covers (lines that could
+// not be parsed, lines past the table, a last line without its end),
+// unchanged. `use` gets each stretch.
+template <typename Use>
+void ForEachKeptStretch(Use use) {
+  const Workspace& w = gWorkspace;
+  for (uint32_t i = 0; i < w.recordCount; ++i) {
+    const RecordEntry& record = w.records[i];
+    if (record.endOffset != 0) use(record.startOffset, record.endOffset - record.startOffset);
+  }
+  uint32_t covered = 0;
+  for (uint32_t i = 0; i < w.recordCount; ++i) {
+    const RecordEntry& record = w.records[i];
+    uint32_t length = LineLength(i);
+    if (length == 0) continue;
+    if (record.startOffset > covered) use(covered, record.startOffset - covered);
+    if (record.startOffset + length > covered) covered = record.startOffset + length;
+  }
+  if (w.listLength > covered) use(covered, w.listLength - covered);
+}
+
+uint32_t KeptLength() {
+  uint32_t total = 0;
+  ForEachKeptStretch([&total](uint32_t, uint32_t length) { total += length; });
+  return total;
+}
+
+// Copies what a save keeps into the save text; its length, or more than
+// kMaxStoredText when it would not fit (nothing is ever cut).
 uint32_t CompactListText() {
   Workspace& w = gWorkspace;
   uint32_t to = 0;
-  for (uint32_t i = 0; i < w.recordCount; ++i) {
-    const RecordEntry& record = w.records[i];
-    if (record.endOffset == 0) continue;
-    uint32_t length = record.endOffset - record.startOffset;
-    if (length > kListTextSize - to) length = kListTextSize - to;
-    memcpy(w.saveText + to, w.listText + record.startOffset, length);
+  ForEachKeptStretch([&](uint32_t from, uint32_t length) {
+    if (length > kMaxStoredText - (to < kMaxStoredText ? to : kMaxStoredText)) {
+      to = kMaxStoredText + 1;
+      return;
+    }
+    memcpy(w.saveText + to, w.listText + from, length);
     to += length;
-  }
+  });
   return to;
 }
 
@@ -175,83 +231,232 @@ PlatFile* CreateNewListFile(const char* folder, char* newPath) {
   return nullptr;
 }
 
-// Replaces the list in `folder` with `length` bytes of text and the checksum
-// after them (none: deletes it). 0 when the folder holds the new list.
-int StoreList(const char* folder, const unsigned char* bytes, uint32_t length) {
-  char path[kTempPathSize];
-  if (JoinPath(path, sizeof path, kInstallListName, folder) == nullptr) return -1;
-  if (length == 0) {
-    PlatDelete(path);
-    return 0;
+// New files of the user's own that a killed save left behind; another
+// user's are not ours to remove.
+void RemoveStaleNewFiles(const char* folder) {
+  char pattern[kTempPathSize];
+  char name[sizeof kInstallListNewName + 1];
+  snprintf(name, sizeof name, "%s.", kInstallListNewName);
+  std::string names = std::string(name) + "*";
+  if (JoinPath(pattern, sizeof pattern, names.c_str(), folder) == nullptr) return;
+  std::vector<std::string> stale;
+  PlatFindData entry;
+  PlatFind* find = PlatFindFirst(pattern, kAttrHidden | kAttrSystem, &entry);
+  if (find == nullptr) return;
+  do {
+    if (strncmp(entry.name, name, strlen(name)) == 0) stale.push_back(entry.name);
+  } while (PlatFindNext(find, &entry) == 0);
+  PlatFindClose(find);
+  for (const std::string& one : stale) {
+    char path[kTempPathSize];
+    if (JoinPath(path, sizeof path, one.c_str(), folder) != nullptr && PlatWhoseName(path) == kWhoseMine) {
+      PlatDelete(path);
+    }
+  }
+}
+
+// Replaces the list at `path` in `folder` with `length` bytes of text and the
+// checksum after them; no text deletes it, unless `keepEmpty` asks for the
+// empty list. kListCauseNone, or the failed step.
+int32_t StoreList(const char* folder, const char* path, const unsigned char* bytes, uint32_t length,
+                  bool keepEmpty = false) {
+  if (length == 0 && !keepEmpty) {
+    if (PlatDelete(path) == kPlatNotDeleted) return kStepDelete;
+    PlatSyncFolder(folder);
+    return kListCauseNone;
   }
   char newPath[kTempPathSize];
   PlatFile* file = CreateNewListFile(folder, newPath);
-  if (file == nullptr) return -1;
-  int result = PlatWrite(file, bytes, length + kChecksumSize);
-  if (PlatClose(file) != 0) result = -1;
-  if (result != 0 || PlatRename(newPath, path) != 0) {
+  if (file == nullptr) return kStepCreate;
+  int32_t step = PlatWrite(file, bytes, length + kChecksumSize) == 0 ? kListCauseNone : kStepWrite;
+  if (PlatClose(file) != 0 && step == kListCauseNone) step = kStepClose;
+  if (step == kListCauseNone && PlatRename(newPath, path) != 0) step = kStepRename;
+  if (step != kListCauseNone) {
     PlatDelete(newPath);
-    return -1;
+    return step;
   }
   // The rename is on the disk only once its folder is: a failure here cannot
   // be mended, and the list in place is the new one either way.
   PlatSyncFolder(folder);
-  return 0;
+  return kListCauseNone;
 }
 
-PlatLock* gListLock = nullptr;
-int gListLockDepth = 0;
-long gListLockWait = kListLockWaitMilliseconds;
+// Keeps the damaged list found by the last read beside it, replacing an
+// older one, before a save replaces it.
+bool KeepDamagedAside(bool* keptAside) {
+  Workspace& w = gWorkspace;
+  const ListPlaces& places = w.places;
+  if (w.damagedPlace == kNoPlaceDamaged) return true;
+  bool list = w.damagedPlace == kListPlaceDamaged;
+  const char* folder = list ? places.listFolder : places.copyFolder;
+  const char* path = list ? places.list : places.copy;
+  char bad[kTempPathSize];
+  if (JoinPath(bad, sizeof bad, kInstallListBadName, folder) == nullptr) return false;
+  if (PlatRename(path, bad) != 0) return !PlatExists(path);  // gone meanwhile: nothing to keep
+  PlatSyncFolder(folder);
+  w.damagedPlace = kNoPlaceDamaged;
+  *keptAside = true;
+  return true;
+}
+
+struct ListLock {
+  PlatLock* lock = nullptr;
+  int depth = 0;
+  long wait = kListLockWaitMilliseconds;
+};
+
+ListLock& TheLock() {
+  static ListLock lock;
+  return lock;
+}
+
+// Names the lock may have in a TEMP of its own: another user's file under the
+// first name (a shared TEMP) is passed over for the next, in the same order
+// by every run of the user, so their runs still meet at one lock.
+constexpr int kTempLockNames = 8;
+
+int32_t LockCause(int platCause) {
+  return platCause == kPlatLockNotOwn ? kLockNotOwn : kLockNotMade;
+}
+
+// One change of the list: the pending changes, this one among them.
+struct PendingChange {
+  bool added;
+  std::string line;
+};
+
+std::vector<PendingChange>& Pending() {
+  static auto* pending = new std::vector<PendingChange>;  // never destroyed, as the Workspace
+  return *pending;
+}
+
+std::string LineOf(int32_t index) {
+  uint32_t length = RecordLineLength(index);
+  if (length == 0) return std::string();
+  return std::string(gWorkspace.listText + gWorkspace.records[index].startOffset, length);
+}
 
 }  // namespace
 
-int SaveInstallList() {
+ListOutcome SaveInstallList() {
   Workspace& w = gWorkspace;
-  if (w.listChanged == 0 || w.tempFolder[0] == '\0') return kListSaved;
-  if (LockInstallList() != 0) return kListBusy;
+  const ListPlaces& places = w.places;
+  ListOutcome outcome;
+  if (w.listChanged == 0 || places.list[0] == '\0') return outcome;
+  outcome = LockInstallList();
+  if (outcome.state != kListSaved) return outcome;
+  outcome.tempOnly = places.tempOnly;
   uint32_t length = CompactListText();
-  if (length > kMaxStoredText) length = kMaxStoredText;
+  if (length > kMaxStoredText) {
+    outcome.state = kListNotSaved;
+    outcome.cause = kStepTooLarge;
+    UnlockInstallList();
+    return outcome;
+  }
   unsigned char* text = reinterpret_cast<unsigned char*>(w.saveText);
   StoreChecksum32(text + length, Checksum32(text, length));
   ListScrambler(text, length, kListSeed);
 
-  int result = StoreList(w.tempFolder, text, length) == 0 ? kListSaved : kListNotSaved;
-  if (HasCopy() && StoreList(w.stateFolder, text, length) == 0 && result != kListSaved) {
-    // TEMP's old list would win over the copy at the next start: it goes, if it can.
-    char path[kTempPathSize];
-    if (JoinPath(path, sizeof path, kInstallListName, w.tempFolder) != nullptr) PlatDelete(path);
-    result = kListCopyOnly;
+  RemoveStaleNewFiles(places.listFolder);
+  if (places.copy[0] != '\0') RemoveStaleNewFiles(places.copyFolder);
+  if (!KeepDamagedAside(&outcome.keptAside)) {
+    outcome.state = kListNotSaved;
+    outcome.cause = kStepKeepAside;
+  } else {
+    // TEMP's list left behind the last record would be taken over at the next
+    // start: with nothing left, it goes first, or nothing goes.
+    // Another user's file there is never taken over, and stays.
+    if (length == 0 && places.copy[0] != '\0' && StoreList(places.copyFolder, places.copy, text, 0) != kListCauseNone &&
+        PlatWhoseName(places.copy) == kWhoseMine) {
+      outcome.cause = kStepDelete;
+    }
+    // The private list stays, empty: an older list in some TEMP is then never
+    // taken over as if this user had none yet.
+    if (outcome.cause == kListCauseNone) {
+      outcome.cause = StoreList(places.listFolder, places.list, text, length, !places.tempOnly);
+    }
+    outcome.state = outcome.cause == kListCauseNone ? kListSaved : kListNotSaved;
   }
-  if (result != kListNotSaved) w.listChanged = 0;
+  if (outcome.state == kListSaved && places.copy[0] != '\0' && length != 0) {
+    // TEMP's list is a copy for whatever reads TEMP; the list holds the change.
+    outcome.cause = StoreList(places.copyFolder, places.copy, text, length);
+    if (outcome.cause != kListCauseNone) outcome.state = kListCopyNotUpdated;
+  }
+  if (outcome.state != kListNotSaved) {
+    w.listChanged = 0;
+    ForgetPendingChanges();
+  }
   UnlockInstallList();
-  return result;
+  return outcome;
 }
 
-int LockInstallList() {
+ListOutcome LockInstallList() {
   const Workspace& w = gWorkspace;
-  if (gListLockDepth > 0) {
-    ++gListLockDepth;
-    return 0;
+  const ListPlaces& places = w.places;
+  ListLock& held = TheLock();
+  ListOutcome outcome;
+  if (held.depth > 0) {
+    ++held.depth;
+    return outcome;
   }
   // With no folder at all there is no list to save, and nothing to guard.
-  const char* folder = w.stateFolder != nullptr && w.stateFolder[0] != '\0' ? w.stateFolder : w.tempFolder;
-  if (folder != nullptr && folder[0] != '\0') {
-    char path[kTempPathSize];
-    if (JoinPath(path, sizeof path, kInstallListLockName, folder) == nullptr) return kListBusy;
-    gListLock = PlatLockFile(path, gListLockWait);
-    if (gListLock == nullptr) return kListBusy;
+  if (places.list[0] != '\0') {
+    // The private folder, removed while the program runs, is made again with
+    // the same checks.
+    if (!places.tempOnly && PlatStateFolder() == nullptr) {
+      outcome.state = kListNotLocked;
+      outcome.cause = kLockNoPrivateFolder;
+      return outcome;
+    }
+    int cause = kPlatLockNotMade;
+    int names = places.tempOnly ? kTempLockNames : 1;
+    for (int i = 0; i < names && held.lock == nullptr; ++i) {
+      char name[sizeof kInstallListLockName + 4];
+      snprintf(name, sizeof name, i == 0 ? "%s" : "%s.%d", kInstallListLockName, i);
+      char path[kTempPathSize];
+      if (JoinPath(path, sizeof path, name, places.listFolder) == nullptr) break;
+      held.lock = PlatLockFile(path, held.wait, &cause);
+      if (cause != kPlatLockNotOwn) break;
+    }
+    if (held.lock == nullptr) {
+      outcome.state = cause == kPlatLockBusy ? kListBusy : kListNotLocked;
+      outcome.cause = cause == kPlatLockBusy ? kListCauseNone : LockCause(cause);
+      return outcome;
+    }
   }
-  gListLockDepth = 1;
-  return 0;
+  held.depth = 1;
+  return outcome;
 }
 
 void UnlockInstallList() {
-  if (gListLockDepth == 0 || --gListLockDepth > 0) return;
-  PlatUnlock(gListLock);
-  gListLock = nullptr;
+  ListLock& held = TheLock();
+  if (held.depth == 0 || --held.depth > 0) return;
+  PlatUnlock(held.lock);
+  held.lock = nullptr;
 }
 
-void SetListLockWait(long milliseconds) { gListLockWait = milliseconds; }
+void SetListLockWait(long milliseconds) { TheLock().wait = milliseconds; }
+
+ListOutcome CheckRoomForRecord(uint32_t recordLength) {
+  const Workspace& w = gWorkspace;
+  ListOutcome outcome;
+  if (w.recordCount >= kMaxRecords || KeptLength() + recordLength > kMaxStoredText ||
+      w.listLength + recordLength + 1 >= kListTextSize) {
+    outcome.state = kListFull;
+    return outcome;
+  }
+  if (w.places.list[0] == '\0') return outcome;
+  char newPath[kTempPathSize];
+  PlatFile* file = CreateNewListFile(w.places.listFolder, newPath);
+  if (file == nullptr) {
+    outcome.state = kListNoRoom;
+    outcome.cause = kStepCreate;
+    return outcome;
+  }
+  PlatClose(file);
+  PlatDelete(newPath);
+  return outcome;
+}
 
 void AppendListText(const char* text) {
   Workspace& w = gWorkspace;
@@ -261,19 +466,65 @@ void AppendListText(const char* text) {
   w.listLength += (uint32_t)length;
 }
 
-void AppendInstallRecord() {
+namespace {
+
+// Appends one whole line as a new record table entry; false when it does not
+// fit the list text or the table.
+bool AppendRecordLine(const std::string& line) {
   Workspace& w = gWorkspace;
-  if (w.recordCount >= kMaxRecords) return;
+  if (w.recordCount >= kMaxRecords || w.listLength + line.size() + 1 >= kListTextSize) return false;
   RecordEntry& record = w.records[w.recordCount];
+  record = RecordEntry{};
   record.startOffset = w.listLength;
-  AppendListText("A ");
-  AppendListText(kProductVersion);
-  AppendListText(" \"");
-  AppendListText(w.targetFolder);
-  AppendListText("\" ");
-  for (uint32_t i = 0; i < kArchiveCount; ++i) AppendListText(w.headerText[i]);
-  AppendListText("*\r\n");
+  AppendListText(line.c_str());
   record.endOffset = w.listLength;
   w.recordCount += 1;
   w.listChanged = 1;
+  return true;
 }
+
+}  // namespace
+
+bool AppendInstallRecord() {
+  Workspace& w = gWorkspace;
+  std::string line = std::string("A ") + kProductVersion + " \"" + w.targetFolder + "\" ";
+  for (uint32_t i = 0; i < kArchiveCount; ++i) line += w.headerText[i];
+  line += "*\r\n";
+  if (!AppendRecordLine(line)) return false;
+  NoteRecordAdded((int32_t)w.recordCount - 1);
+  return true;
+}
+
+void NoteRecordAdded(int32_t index) {
+  std::string line = LineOf(index);
+  if (!line.empty()) Pending().push_back(PendingChange{true, line});
+}
+
+void NoteRecordRemoved(int32_t index) {
+  std::string line = LineOf(index);
+  if (line.empty()) return;
+  std::vector<PendingChange>& pending = Pending();
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (pending[i].added && pending[i].line == line) {  // added and removed: no change left
+      pending.erase(pending.begin() + (long)i);
+      return;
+    }
+  }
+  pending.push_back(PendingChange{false, line});
+}
+
+bool ChangesPending() { return !Pending().empty(); }
+
+void ApplyPendingChanges() {
+  Workspace& w = gWorkspace;
+  for (const PendingChange& change : Pending()) {
+    int32_t index = FindRecordLine(change.line.data(), (uint32_t)change.line.size());
+    if (change.added && index < 0) AppendRecordLine(change.line);
+    if (!change.added && index >= 0 && w.records[index].endOffset != 0) {
+      w.records[index].endOffset = 0;
+      w.listChanged = 1;
+    }
+  }
+}
+
+void ForgetPendingChanges() { Pending().clear(); }

@@ -1,6 +1,8 @@
 #include "record_table.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "install_list.h"
 #include "platform/platform.h"
@@ -55,52 +57,67 @@ unsigned char FolderKey(unsigned char c) {
   return c;
 }
 
-// The next character of a folder name as the file system reads it: '\' and
-// '/' alike (lists written before '/' became the separator here hold
-// backslashes), a run of them as one separator, and none at the end, so the
-// folder is found however its separators were typed.
-unsigned char NextFolderKey(const char** name) {
-  const char* at = *name;
-  if (!IsPathSeparator(*at)) {
-    if (*at == '\0') return '\0';
-    *name = at + 1;
-    return FolderKey((unsigned char)*at);
-  }
-  while (IsPathSeparator(*at)) ++at;
-  *name = at;
-  return *at == '\0' ? '\0' : kPathSeparator;
-}
+bool IsDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
 
-// The leading separators tell a root from a network share, so they are
-// compared one for one.
+std::string PlainFolder(const char* folder) {
+  std::string root;
+  const char* at = folder;
+  if (kDrivesAndShares && IsDriveLetter(at[0]) && at[1] == ':') {
+    root.assign(at, 2);
+    at += 2;
+  }
+  if (IsPathSeparator(*at)) {
+    root += kPathSeparator;
+    if (kDrivesAndShares && root.size() == 1 && IsPathSeparator(at[1])) root += kPathSeparator;
+    while (IsPathSeparator(*at)) ++at;
+  }
+  std::vector<std::string> names;
+  while (*at != '\0') {
+    const char* start = at;
+    while (*at != '\0' && !IsPathSeparator(*at)) ++at;
+    std::string name(start, (size_t)(at - start));
+    while (IsPathSeparator(*at)) ++at;
+    if (name == ".") continue;
+    if (name == ".." && !names.empty() && names.back() != "..") {
+      names.pop_back();
+      continue;
+    }
+    if (name == ".." && !root.empty()) continue;  // above the root is the root
+    names.push_back(name);
+  }
+  std::string plain = root;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) plain += kPathSeparator;
+    plain += names[i];
+  }
+  return plain;
+}
+
 bool SameFolder(const char* a, const char* b) {
-  while (IsPathSeparator(*a) && IsPathSeparator(*b)) {
-    ++a;
-    ++b;
+  const std::string x = PlainFolder(a), y = PlainFolder(b);
+  if (x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (FolderKey((unsigned char)x[i]) != FolderKey((unsigned char)y[i])) return false;
   }
-  if (IsPathSeparator(*a) || IsPathSeparator(*b)) return false;
-  for (;;) {
-    unsigned char x = NextFolderKey(&a);
-    if (x != NextFolderKey(&b)) return false;
-    if (x == '\0') return true;
-  }
+  return true;
 }
 
 namespace {
 
 // What the parse found beside the table itself.
 struct ParsedList {
-  bool stopped = false;  // a malformed line or a failed allocation: nothing is chosen
+  bool stopped = false;  // a failed allocation: the list could not be used
   uint32_t count = 0;    // table entries made
   uint32_t presentCount = 0;
   uint32_t lastPresent = 0;
   int32_t lastOurs = -1;
 };
 
-// Fills the record table from the list text. A malformed line ends it, and
-// so does a failed allocation.
+// Fills the record table from the list text, up to its last entry. A line
+// that cannot be parsed is passed over: no entry covers it, so a save keeps
+// it unchanged. A failed allocation ends the parse.
 ParsedList ParseRecords() {
   Workspace& w = gWorkspace;
   const char* text = w.listText;
@@ -119,8 +136,8 @@ ParsedList ParseRecords() {
     const char* q1 = static_cast<const char*>(memchr(text + lineStart, kRecordQuote, i - lineStart));
     const char* q2 = q1 ? static_cast<const char*>(memchr(q1 + 1, kRecordQuote, text + i - (q1 + 1))) : nullptr;
     if (q2 == nullptr || (uint32_t)(q2 - text) + 3 >= i) {
-      parsed.stopped = true;
-      return parsed;
+      lineStart = i + 1;
+      continue;
     }
     uint32_t quote1 = (uint32_t)(q1 - text);
     uint32_t grown = ReencodeFolder(quote1 + 1, (uint32_t)(q2 - text));
@@ -147,7 +164,7 @@ ParsedList ParseRecords() {
       if (IsOurVersion(record.versionText)) lastOurs = (int32_t)k;
     }
     k += 1;
-    if (k == kMaxParsedRecords) break;
+    if (k == kMaxRecords) break;
     lineStart = i + 1;
   }
   return parsed;
@@ -158,7 +175,10 @@ ParsedList ParseRecords() {
 void ParseInstallList() {
   Workspace& w = gWorkspace;
   ParsedList parsed = ParseRecords();
-  if (parsed.stopped) return;
+  if (parsed.stopped) {
+    w.listRead = kListUnreadable;
+    return;
+  }
   if (parsed.presentCount == 0) {
     w.listLength = 0;
     char maker[kTargetFolderSize];
@@ -186,7 +206,10 @@ void ReloadInstallList() {
   ParsedList parsed = ParseRecords();
   // Records whose folder is missing stay in the table, not present, so that
   // a change still tells them from records that are gone; a save drops them.
-  w.recordCount = parsed.stopped ? 0 : parsed.count;
+  w.recordCount = parsed.count;
+  if (parsed.stopped) w.listRead = kListUnreadable;  // a save would drop what was not read
+  w.listChanged = 0;
+  ApplyPendingChanges();
   w.lastScannedIndex = -1;
   w.folderRecordIndex = -1;
 }

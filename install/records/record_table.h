@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-constexpr uint32_t kMaxParsedRecords = 249;
 constexpr uint32_t kShortLineLimit = 30;  // a line feed this close to the line start ends no line
 // The default folder: these two inside the ProgramFiles folder.
 constexpr char kMakerFolderName[] = "tarn";
@@ -14,7 +14,9 @@ constexpr char kProductFolderName[] = "VXR4";
 void ParseInstallList();
 
 // Under the list's lock, before a change: reads the list again (another
-// process may have changed it) and rebuilds the record table from it. The
+// process may have changed it), rebuilds the record table from it and
+// applies the changes an earlier save could not store. The list-read state
+// tells whether the list could be used (kListUnreadable: no change). The
 // target folder, the current record and the version flag stay the caller's;
 // no record counts as scanned or as found in the target folder.
 void ReloadInstallList();
@@ -24,9 +26,16 @@ uint32_t RecordLineLength(int32_t index);
 // The record whose line is exactly these bytes, or -1.
 int32_t FindRecordLine(const char* line, uint32_t length);
 
-// Whether two folder names name the same folder: '\' and '/' alike, a run of
-// separators as one, none at the end, and letters without case where the
-// file system has none.
+// The plain form of a folder name, by name alone (no link is followed):
+// separators as the platform's own, a run of them as one, "." dropped, ".."
+// taking back the name before it, none at the end. The root stays the root:
+// "/" for any run of leading separators on POSIX; a drive's "C:\" and a
+// share's leading pair where there are drives and shares.
+std::string PlainFolder(const char* folder);
+
+// Whether two folder names name the same folder: their plain forms, with
+// letters without case where the file system has none. Records of earlier
+// builds, written as typed, match as they are.
 bool SameFolder(const char* a, const char* b);
 
 // 1 when a present record lives in exactly the target folder, compared as the

@@ -41,6 +41,7 @@ void TakeFolders() {
   }
   w.stateFolder = PlatStateFolder();
   if (w.stateFolder == nullptr) w.stateFolder = "";
+  SetListPlaces();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "install_list.h"
 #include "platform/platform.h"
 
 const char kProductVersion[] = "VXR4 DEMO 1.0E";
@@ -106,5 +107,6 @@ void SetBlockSource(const BlockSource& source) { gBlockSource = source; }
 void ResetWorkspace() {
   for (const auto& block : AllocatedBlocks()) gBlockSource.give(block.second, block.first);
   AllocatedBlocks().clear();
+  ForgetPendingChanges();
   SetInitialValues();
 }

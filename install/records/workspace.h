@@ -53,6 +53,21 @@ struct RecordEntry {
 
 constexpr uint32_t kRemovalFailedMark = 1;
 
+// Where the InstallList lives, decided once at start-up; every load, save and
+// lock reads it. The lock lies in the list's folder.
+struct ListPlaces {
+  char list[kTempPathSize];        // the list: in the private folder, else in TEMP; "" for none
+  char listFolder[kTempPathSize];
+  char copy[kTempPathSize];        // TEMP's list beside the private one; "" when none
+  char copyFolder[kTempPathSize];
+  bool tempOnly;               // no usable private folder: TEMP's list is the list
+};
+
+// Which of the places a read found damaged, to be kept aside before a save.
+constexpr int32_t kNoPlaceDamaged = 0;
+constexpr int32_t kListPlaceDamaged = 1;
+constexpr int32_t kCopyPlaceDamaged = 2;
+
 // The version flag.
 constexpr int32_t kVersionNone = 0;     // no present record of this ProductVersion
 constexpr int32_t kVersionOurs = 1;     // the current record is of this ProductVersion
@@ -73,8 +88,11 @@ struct Workspace {
   const char* programFilesFolder;
   const char* tempFolder;
   const char* tmpFolder;
-  // The per-user state folder, home of the list's lock and second copy; "" when none.
+  // The per-user private folder, home of the list and its lock; "" when none.
   const char* stateFolder;
+  ListPlaces places;
+  int32_t listRead;       // ListRead: what the last read of the list found
+  int32_t damagedPlace;   // kNoPlaceDamaged, kListPlaceDamaged, kCopyPlaceDamaged
 
   uint32_t listLength;
   int32_t listChanged;
@@ -97,6 +115,9 @@ struct Workspace {
   int32_t extractionErrorCount;
   char* extractorPath;
   char pathBuffer[kPathBufferSize];
+  // The install's own folder inside TEMP, for the extractor and its archives;
+  // "" when there is none.
+  char workFolder[kTempPathSize];
   uint32_t arenaSpaceLeft;
   unsigned char* arenaChunk;
 };

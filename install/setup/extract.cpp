@@ -133,9 +133,19 @@ int32_t ExtractOpenArchive(PlatFile* archive, uint32_t index) {
 
 void SetFileWrittenCall(FileWrittenCall call) { gFileWritten = call; }
 
+namespace {
+
+// Where the extractor left the archives: the install's own folder, else TMP.
+const char* ArchiveFolder() {
+  const Workspace& w = gWorkspace;
+  return w.workFolder[0] != '\0' ? w.workFolder : w.tmpFolder;
+}
+
+}  // namespace
+
 uint32_t CountArchiveFiles(const char* name, uint32_t index) {
-  char archivePath[kPathSize];
-  if (index >= kArchiveCount || JoinPath(archivePath, sizeof archivePath, name, gWorkspace.tmpFolder) == nullptr)
+  char archivePath[kTempPathSize];
+  if (index >= kArchiveCount || JoinPath(archivePath, sizeof archivePath, name, ArchiveFolder()) == nullptr)
     return 0;
   PlatFile* archive = PlatOpenRead(archivePath, kPlatNoFollow | kPlatOwnFile);
   if (archive == nullptr) return 0;
@@ -158,7 +168,7 @@ void ExtractArchive(const char* name, uint32_t index) {
   if (w.extractionErrorCount >= kExtractFailed) return;
   char archivePath[kTempPathSize];
   PlatFile* archive = nullptr;
-  if (JoinPath(archivePath, sizeof archivePath, name, w.tmpFolder) != nullptr) {
+  if (JoinPath(archivePath, sizeof archivePath, name, ArchiveFolder()) != nullptr) {
     archive = PlatOpenRead(archivePath, kPlatNoFollow | kPlatOwnFile);
   }
   if (archive == nullptr) {

@@ -37,7 +37,8 @@ constexpr int kMarkerNotFound = 0;
 constexpr int kMarkerPatched = 1;
 constexpr int kMarkerBadFolder = 2;  // folder shorter than 4 or longer than 249 characters
 
-// Extracts the archive `name` in the TMP folder into the target folder, keeps
+// Extracts the archive `name` in the install's own folder (else the TMP
+// folder) into the target folder, keeps
 // its header in the header text of `index`, and records progress or failure in
 // the extraction error count. Does nothing once the count is 100 or more.
 void ExtractArchive(const char* name, uint32_t index);
@@ -47,8 +48,9 @@ void ExtractArchive(const char* name, uint32_t index);
 using FileWrittenCall = void (*)();
 void SetFileWrittenCall(FileWrittenCall call);
 
-// How many files the header of the archive `name` in the TMP folder lists,
-// read into the header text of `index` as ExtractArchive reads it; 0 when it
+// How many files the header of the archive `name` lists (in the install's
+// own folder, else TMP), read into the header text of `index` as
+// ExtractArchive reads it; 0 when it
 // cannot be read. Nothing is written.
 uint32_t CountArchiveFiles(const char* name, uint32_t index);
 

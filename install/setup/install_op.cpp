@@ -1,5 +1,7 @@
 #include "install_op.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "extract.h"
@@ -90,12 +92,12 @@ int CheckFolderEmpty(const char* folder) {
   return result;
 }
 
-// Writes the payload's program into the held TEMP folder; a file already of
-// that name, or a link, makes the exclusive creation fail rather than be
-// written through.
+// Writes the payload's program into the install's own held folder; a file
+// already of that name, or a link, makes the exclusive creation fail rather
+// than be written through.
 int WriteExtractor(PlatFolder* temp) {
   Workspace& w = gWorkspace;
-  if (JoinPath(w.pathBuffer, kPathBufferSize, kExtractorName, w.tempFolder) == nullptr) {
+  if (JoinPath(w.pathBuffer, kPathBufferSize, kExtractorName, w.workFolder) == nullptr) {
     return kExtractorNotWritten;
   }
   w.extractorPath = w.pathBuffer;
@@ -112,13 +114,39 @@ int WriteExtractor(PlatFolder* temp) {
   return kPrepared;
 }
 
-// Writes the extractor and runs it from the same held TEMP folder, so that
-// nothing renamed into TEMP meanwhile is ever started.
+// Tries this many names for the install's own folder.
+constexpr int kWorkFolderTries = 16;
+
+// A fresh folder inside TEMP for this install alone, made as mkdtemp makes
+// one: a name no other run picks, created (never found) and owner-only. So
+// installs started together, whatever their lists, and files of other users
+// in TEMP never meet.
+bool MakeWorkFolder() {
+  Workspace& w = gWorkspace;
+  static uint32_t counter = 0;
+  int local = 0;
+  for (int attempt = 0; attempt < kWorkFolderTries; ++attempt) {
+    uint64_t ticks = (uint64_t)std::chrono::steady_clock::now().time_since_epoch().count();
+    uint32_t unique = (uint32_t)(ticks ^ (ticks >> 32) ^ (uintptr_t)&local) * 2654435761u + ++counter;
+    char name[sizeof kWorkFolderPrefix + 8];
+    snprintf(name, sizeof name, "%s%08X", kWorkFolderPrefix, (unsigned)unique);
+    if (JoinPath(w.workFolder, kTempPathSize, name, w.tempFolder) == nullptr) break;
+    if (PlatMakeDir(w.workFolder, kPlatOwnerOnly) == 0) return true;
+    if (!PlatExists(w.workFolder)) break;  // not a name clash
+  }
+  w.workFolder[0] = '\0';
+  return false;
+}
+
+// Writes the extractor into the install's own folder and runs it from there,
+// held, with that folder as its TEMP and TMP, so that nothing renamed into
+// it meanwhile is ever started.
 int WriteAndRunExtractor() {
-  PlatFolder* temp = PlatOpenFolder(gWorkspace.tempFolder, kPlatUnshared);
+  if (!MakeWorkFolder()) return kExtractorNotWritten;
+  PlatFolder* temp = PlatOpenFolder(gWorkspace.workFolder, kPlatNoFollow | kPlatUnshared);
   if (temp == nullptr) return kExtractorNotWritten;
   int result = WriteExtractor(temp);
-  if (result == kPrepared && PlatRunAndWaitIn(temp, kExtractorName) != 0) {
+  if (result == kPrepared && PlatRunAndWaitIn(temp, kExtractorName, gWorkspace.workFolder) != 0) {
     PlatDeleteIn(temp, kExtractorName);
     result = kExtractorFailed;
   }
@@ -163,18 +191,29 @@ int PrepareInstall() {
   if (result == kPrepared) result = CheckTargetHeld();
   if (result != kPrepared) return result;
 
-  // An archive that stays, such as one planted by another user, would be
-  // extracted as if this run's extractor had made it.
-  for (const char* name : kArchiveNames) {
-    if (DeleteTmpFile(name) == kPlatNotDeleted) return kStaleArchiveKept;
+  result = WriteAndRunExtractor();
+  if (result != kPrepared) RemoveWorkFolder();
+  return result;
+}
+
+void RemoveWorkFolder() {
+  Workspace& w = gWorkspace;
+  if (w.workFolder[0] == '\0') return;
+  PlatFolder* folder = PlatOpenFolder(w.workFolder, kPlatNoFollow);
+  if (folder != nullptr) {
+    PlatDeleteIn(folder, kExtractorName);
+    for (const char* name : kArchiveNames) PlatDeleteIn(folder, name);
+    PlatCloseFolder(folder);
   }
-  return WriteAndRunExtractor();
+  PlatRemoveDir(w.workFolder);
+  w.workFolder[0] = '\0';
 }
 
 int CompleteInstall() {
   Workspace& w = gWorkspace;
   if (w.extractorPath != nullptr) PlatDelete(w.extractorPath);
   for (uint32_t i = 0; i < kArchiveCount; ++i) ExtractArchive(kArchiveNames[i], i);
+  RemoveWorkFolder();
   if (w.extractionErrorCount >= kExtractFailed) return w.extractionErrorCount;
   AppendInstallRecord();
   return 0;

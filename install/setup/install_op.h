@@ -4,6 +4,8 @@
 
 constexpr char kExtractorName[] = "VXHAROPX.EXE";
 constexpr char kSearchAllNames[] = "*.*";
+// The install's own folder inside TEMP: this and eight hex digits.
+constexpr char kWorkFolderPrefix[] = "_VXR4.";
 
 // Results of PrepareInstall, in the order of its steps.
 constexpr int kPrepared = 0;               // extractor written and run to its end
@@ -26,6 +28,11 @@ constexpr int kFolderOpenToOthers = 10;    // the folder or one above it is not 
 // made by this run's extractor, and only when that succeeded.
 int PrepareInstall();
 
-// Deletes the extractor, extracts the three archives and appends the
-// InstallRecord. 0, or the extraction error count when it is 100 or more.
+// Deletes the extractor, extracts the three archives, removes the install's
+// own folder and appends the InstallRecord. 0, or the extraction error count
+// when it is 100 or more.
 int CompleteInstall();
+
+// Removes the install's own folder in TEMP with what it holds (PrepareInstall
+// does on failure, CompleteInstall at its end).
+void RemoveWorkFolder();

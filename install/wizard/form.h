@@ -12,6 +12,8 @@
 
 #include "forms/forms.h"
 
+struct InstallOutcome;  // steps.h
+
 enum WizardState : int32_t {
   wzMain = 0,
   wzFolder = 1,
@@ -77,7 +79,7 @@ class TForm1 : public forms::TForm {
   void FolderBackStep();
   void AcceptFolderName();
   void RunInstall();
-  void ShowInstallResult(int result);
+  void ShowInstallResult(const InstallOutcome& outcome);
   void StartUninstall();
   void RunUninstall();
 

@@ -129,7 +129,7 @@ namespace {
 
 // The install runs away from the window; the window reads only these.
 InstallProgress gInstallProgress;
-int gInstallResult = 0;
+InstallOutcome gInstallOutcome{0, ListOutcome{}};
 constexpr int kProgressInterval = 100;  // milliseconds between two counts shown
 
 }  // namespace
@@ -150,10 +150,10 @@ void TForm1::RunInstall() {
   gInstallProgress.total = 0;
   Timer1.SetInterval(kProgressInterval);
   Timer1.SetEnabled(true);
-  RunInBackground([] { gInstallResult = RunInstallSteps(&gInstallProgress); },
+  RunInBackground([] { gInstallOutcome = RunInstallSteps(&gInstallProgress); },
                   [this] {
                     Timer1.SetEnabled(false);
-                    ShowInstallResult(gInstallResult);
+                    ShowInstallResult(gInstallOutcome);
                   });
 }
 
@@ -161,9 +161,10 @@ void TForm1::Timer1Timer() {
   if (Busy()) Label1.SetText(InstallingText(gInstallProgress.written, gInstallProgress.total));
 }
 
-void TForm1::ShowInstallResult(int result) {
+void TForm1::ShowInstallResult(const InstallOutcome& outcome) {
+  int result = outcome.result;
   if (result == 0) {
-    std::string note = SaveNote();
+    std::string note = SaveNotes(outcome.list);
     std::string text = CompletionText() + "\n" + RunCompilerLine();
     Label1.SetText(note.empty() ? text : text + "\n" + note);
     Edit1.SetVisible(false);
@@ -172,7 +173,7 @@ void TForm1::ShowInstallResult(int result) {
     gWorkspace.wizardState = wzDone;
     return;
   }
-  Label1.SetText(FailureText(result));
+  Label1.SetText(result == kNotStarted ? ListRefusalText(outcome.list) : FailureText(result));
   Button1.SetVisible(true);
   Button2.SetVisible(true);
   Button4.SetVisible(true);
@@ -201,7 +202,7 @@ void TForm1::StartUninstall() {
 void TForm1::RunUninstall() {
   UninstallOutcome outcome = UninstallCurrentRecord();
   ShowInspectPage();
-  std::string note = outcome == kUninstallBusy ? kListBusyText : SaveNote();
+  std::string note = outcome.result == kUninstallRefused ? ListRefusalText(outcome.list) : SaveNotes(outcome.list);
   if (!note.empty()) Label1.SetText(Label1.Text() + "\n" + note);
   for (const std::string& left : TakeBackNotes()) Label1.SetText(Label1.Text() + "\n" + left);
 }

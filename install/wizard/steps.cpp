@@ -32,13 +32,33 @@ std::string WithHomeFolder(const std::string& typed) {
   return home != nullptr ? home + typed.substr(1) : typed;
 }
 
+namespace {
+
+// A relative name taken from the current folder, so that the record names
+// the folder whatever folder a later run starts in. Where there are drives,
+// a name from the root of the current drive gets that drive; "D:Tools" is
+// left to the name check, which refuses it.
+std::string AbsoluteFolder(const std::string& folder) {
+  if (folder.empty()) return folder;
+  bool fromRoot = IsPathSeparator(folder[0]);
+  bool shareOrDrive = kDrivesAndShares && ((fromRoot && folder.size() > 1 && IsPathSeparator(folder[1])) ||
+                                           (folder.size() > 1 && folder[1] == ':'));
+  if (shareOrDrive || (fromRoot && !kDrivesAndShares)) return folder;
+  const char* current = PlatCurrentFolder();
+  if (current == nullptr) return folder;
+  if (fromRoot) return std::string(current, strnlen(current, 2)) + folder;
+  return current + std::string(1, kPathSeparator) + folder;
+}
+
+}  // namespace
+
 FolderVerdict AcceptFolderText(const std::string& typed, FolderUse use) {
   Workspace& w = gWorkspace;
   w.folderRecordIndex = -1;
-  std::string folder = WithHomeFolder(typed);
-  if (!folder.empty() && IsPathSeparator(folder.back())) folder.pop_back();
+  if (typed.find('\0') != std::string::npos) return kFolderRefused;
+  std::string folder = PlainFolder(AbsoluteFolder(WithHomeFolder(typed)).c_str());
   size_t longest = use == kFolderToInstall ? kMaxInstallFolder : kTargetFolderSize - 1;
-  if (folder.size() > longest || folder.find('\0') != std::string::npos) return kFolderRefused;
+  if (folder.size() > longest) return kFolderRefused;
   SetTargetFolder(folder.c_str());
   if (!FolderNameAcceptable(w.targetFolder)) return kFolderRefused;
   if (FindRecordByFolder() == 0) return kFolderFree;
@@ -55,20 +75,19 @@ const char* gOpeningFolder = nullptr;
 void SetOpeningFolder(const char* folder) { gOpeningFolder = folder; }
 
 int32_t OpeningRecord() {
-  if (gOpeningFolder == nullptr || AcceptFolderText(gOpeningFolder) != kFolderRecorded) return -1;
+  if (gOpeningFolder == nullptr || AcceptFolderText(gOpeningFolder, kFolderToFind) != kFolderRecorded) return -1;
   return gWorkspace.folderRecordIndex;
 }
 
 namespace {
 
-int gLastSave = kListSaved;
-AfterInstall gAfterInstall;          // what the last install added
+AfterInstall gAfterInstall;             // what the last install added
 std::vector<AfterNote> gTakeBackNotes;  // what the last uninstall could not take back
 
 // Once the list holds what it should: what records it no longer holds had
 // added outside their folders goes too.
-void TakeBackDroppedAfterSave() {
-  if (gLastSave == kListNotSaved) return;
+void TakeBackDroppedAfterSave(const ListOutcome& list) {
+  if (list.state != kListSaved && list.state != kListCopyNotUpdated) return;
   std::vector<AfterNote> notes = TakeBackDropped();
   gTakeBackNotes.insert(gTakeBackNotes.end(), notes.begin(), notes.end());
 }
@@ -93,6 +112,31 @@ void KeepCurrentRecord(const std::string& current) {
   w.currentRecord = index >= 0 ? index : (int32_t)w.recordCount;
 }
 
+// Under the lock: the list read again, with the pending changes on it. A
+// list that exists but could not be used refuses the change.
+ListOutcome ReadAgain() {
+  ReloadInstallList();
+  ListOutcome outcome;
+  if (gWorkspace.listRead == kListUnreadable) outcome.state = kListNotRead;
+  return outcome;
+}
+
+const char* StepText(int32_t cause) {
+  switch (cause) {
+    case kStepTooLarge: return "the list would not fit its file";
+    case kStepKeepAside: return "the damaged list could not be kept aside";
+    case kStepCreate: return "its new file could not be created";
+    case kStepWrite: return "its new file could not be written";
+    case kStepClose: return "its new file could not be put on the disk";
+    case kStepRename: return "its new file could not replace the old one";
+    case kStepDelete: return "the emptied list could not be deleted";
+    case kLockNoPrivateFolder: return "the private folder cannot be made or used";
+    case kLockNotOwn: return "its lock file is not a file of your own";
+    case kLockNotMade: return "its lock file cannot be created";
+  }
+  return "";
+}
+
 }  // namespace
 
 namespace {
@@ -110,12 +154,13 @@ void CountListedFiles(InstallProgress& progress) {
 
 }  // namespace
 
-int RunInstallSteps(InstallProgress* progress) {
+InstallOutcome RunInstallSteps(InstallProgress* progress) {
   Workspace& w = gWorkspace;
   const std::string agreed = RecordText(w.folderRecordIndex);
   const std::string current = RecordText(w.currentRecord);
-  if (LockInstallList() != 0) return kListBusy;
-  ReloadInstallList();
+  InstallOutcome outcome{kNotStarted, LockInstallList()};
+  if (outcome.list.state != kListSaved) return outcome;
+  outcome.list = ReadAgain();
   KeepCurrentRecord(current);
   // The look-up again: a record found now is overwritten only when it is the
   // one the user was asked about. Its files are scanned afresh by the
@@ -124,39 +169,66 @@ int RunInstallSteps(InstallProgress* progress) {
   if (FindRecordByFolder() == 0 || agreed.empty() || RecordText(w.folderRecordIndex) != agreed) {
     w.folderRecordIndex = -1;
   }
-  int result = PrepareInstall();
-  if (result == kPrepared && progress != nullptr) {
+  if (outcome.list.state == kListSaved) outcome.list = CheckRoomForRecord(kMaxRecordText);
+  if (outcome.list.state != kListSaved) {
+    UnlockInstallList();
+    return outcome;
+  }
+  const int32_t overwritten = w.folderRecordIndex;
+  const uint32_t recordsBefore = w.recordCount;
+  outcome.result = PrepareInstall();
+  if (overwritten >= 0 && w.records[overwritten].endOffset == 0) NoteRecordRemoved(overwritten);
+  if (outcome.result == kPrepared && progress != nullptr) {
     CountListedFiles(*progress);
     gProgress = progress;
     SetFileWrittenCall(CountFileWritten);
   }
-  if (result == kPrepared) result = CompleteInstall();
+  if (outcome.result == kPrepared) outcome.result = CompleteInstall();
   SetFileWrittenCall(nullptr);
   gProgress = nullptr;
-  gLastSave = SaveInstallList();
+  // Refused before the work, so never met: a record that did not fit whole.
+  if (outcome.result == 0 && w.recordCount == recordsBefore) outcome.list.state = kListFull;
+  if (w.listChanged != 0) outcome.list = SaveInstallList();
   gAfterInstall = AfterInstall{};
   gTakeBackNotes.clear();
-  TakeBackDroppedAfterSave();
-  if (result == 0 && gLastSave != kListNotSaved) gAfterInstall = AddAfterInstall(w.targetFolder);
+  TakeBackDroppedAfterSave(outcome.list);
+  if (outcome.result == 0 && (outcome.list.state == kListSaved || outcome.list.state == kListCopyNotUpdated)) {
+    gAfterInstall = AddAfterInstall(w.targetFolder);
+  }
   UnlockInstallList();
-  return result;
+  return outcome;
 }
 
-int LastSaveResult() { return gLastSave; }
-
-std::string SaveNote() {
-  switch (gLastSave) {
-    case kListCopyOnly: return kListNotUpdatedText;
-    case kListNotSaved: return kListNotSavedText;
+std::string ListRefusalText(const ListOutcome& list) {
+  switch (list.state) {
+    case kListBusy: return kListBusyText;
+    case kListNotLocked: return kListNotLockedText + std::string(StepText(list.cause));
+    case kListNotRead: return kListNotReadText;
+    case kListFull: return kListFullText;
+    case kListNoRoom: return kListNoRoomText;
   }
   return std::string();
 }
 
-void SavePendingChanges() {
-  if (gWorkspace.listChanged == 0 || LockInstallList() != 0) return;
-  gLastSave = SaveInstallList();
-  TakeBackDroppedAfterSave();
+std::string SaveNotes(const ListOutcome& list) {
+  std::string notes;
+  auto add = [&notes](const std::string& line) { notes += (notes.empty() ? "" : "\n") + line; };
+  if (list.keptAside) add(kListKeptAsideText);
+  if (list.state == kListNotSaved) add(std::string(kListNotSavedText) + ": " + StepText(list.cause));
+  if (list.state == kListCopyNotUpdated) add(kListNotUpdatedText);
+  if (list.tempOnly && list.state != kListNotSaved) add(kListTempOnlyText);
+  return notes;
+}
+
+ListOutcome SavePendingChanges() {
+  if (!ChangesPending()) return ListOutcome{};
+  ListOutcome outcome = LockInstallList();
+  if (outcome.state != kListSaved) return outcome;
+  outcome = ReadAgain();
+  if (outcome.state == kListSaved) outcome = SaveInstallList();
+  TakeBackDroppedAfterSave(outcome);
   UnlockInstallList();
+  return outcome;
 }
 
 std::string InstallingText(uint32_t written, uint32_t total) {
@@ -175,7 +247,6 @@ std::string CompletionText() {
 
 std::string FailureText(int result) {
   switch (result) {
-    case kListBusy: return kListBusyText;
     case kFolderNotEmpty: return "Installation failed (folder is not empty)";
     case kFolderNotCreated:
     case kFolderOpenToOthers: return "Installation failed (folder name error)";
@@ -225,9 +296,14 @@ std::string DetailsLine(const FileEntry& entry) {
 UninstallOutcome UninstallCurrentRecord() {
   Workspace& w = gWorkspace;
   const std::string agreed = RecordText(w.currentRecord);
-  if (LockInstallList() != 0) return kUninstallBusy;
-  ReloadInstallList();
+  UninstallOutcome outcome{kUninstallRefused, LockInstallList()};
+  if (outcome.list.state != kListSaved) return outcome;
+  outcome.list = ReadAgain();
   KeepCurrentRecord(agreed);
+  if (outcome.list.state != kListSaved) {
+    UnlockInstallList();
+    return outcome;
+  }
   // The files as the user saw them on the inspect page.
   w.lastScannedIndex = w.currentRecord;
   bool removed = true;
@@ -237,15 +313,18 @@ UninstallOutcome UninstallCurrentRecord() {
     // With modified files kept the folder cannot be empty, so it stays.
     if (removed && w.removeModified == 1) removed = PlatRemoveDir(w.currentFolder) == 0;
     if (!removed) w.records[w.currentRecord].entriesOffset = kRemovalFailedMark;
-    gLastSave = SaveInstallList();
+    if (w.records[w.currentRecord].endOffset == 0) NoteRecordRemoved(w.currentRecord);
+    outcome.list = SaveInstallList();
+    gTakeBackNotes.clear();
     if (w.records[w.currentRecord].endOffset == 0) gTakeBackNotes = TakeBackAdditions(w.currentFolder);
-    TakeBackDroppedAfterSave();
+    TakeBackDroppedAfterSave(outcome.list);
   } else {  // another process removed it meanwhile
     w.entryCount = 0;
     w.versionFlag = kVersionRemoved;
   }
   UnlockInstallList();
-  return removed ? kUninstallDone : kUninstallIncomplete;
+  outcome.result = removed ? kUninstallDone : kUninstallIncomplete;
+  return outcome;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "records/install_list.h"
 #include "records/workspace.h"
 
 constexpr char kNotAcceptableText[] = "Folder name is not acceptable, please change it!";
@@ -20,9 +21,16 @@ constexpr char kOpenToOthersText[] =
     "The folder, or a folder above it, is a link or may be changed by other users: choose a folder of your own";
 constexpr char kListBusyText[] =
     "Another installer is changing the list of installations; nothing was changed, please try again";
-constexpr char kListNotUpdatedText[] =
-    "The list of installations in TEMP was not updated; its copy in the private folder holds the change";
+constexpr char kListNotLockedText[] = "The list of installations could not be locked: ";
+constexpr char kListNotReadText[] = "The list of installations could not be read; nothing was changed";
+constexpr char kListFullText[] = "The list of installations is full; nothing was installed";
+constexpr char kListNoRoomText[] = "The list of installations could not be saved; nothing was installed";
 constexpr char kListNotSavedText[] = "The list of installations could not be saved";
+constexpr char kListNotUpdatedText[] =
+    "The list of installations in TEMP was not updated; the list in the private folder holds the change";
+constexpr char kListKeptAsideText[] =
+    "The list of installations was damaged; it is kept as _VXR4FLI.BAD and was not read";
+constexpr char kListTempOnlyText[] = "No private folder: the list of installations is kept in TEMP only";
 
 // What "Next" on the folder page found.
 enum FolderVerdict {
@@ -41,7 +49,8 @@ std::string WithHomeFolder(const std::string& typed);
 enum FolderUse { kFolderToInstall, kFolderToFind };
 
 // Judges a typed folder name and makes it the target folder: a leading "~"
-// stands for the home folder, one trailing separator is dropped, a control
+// stands for the home folder, a relative name is taken from the current
+// folder, and the name is made plain (PlainFolder), so no separator trails; a control
 // character or '"' is refused, and a first ':' must be followed by a
 // separator. A name too long for its use is refused before anything is
 // created, and the target folder keeps what it held.
@@ -61,25 +70,35 @@ struct InstallProgress {
   std::atomic<uint32_t> total{0};
 };
 
+// What an install or an uninstall came to, in one value: the operation's
+// result and the list's.
+constexpr int kNotStarted = -1;  // the list refused the change: nothing was done
+struct InstallOutcome {
+  int result;  // the install result, or kNotStarted
+  ListOutcome list;
+};
+
 // Holding the list's lock: reads the list again and redoes the folder
-// look-up, then PrepareInstall, CompleteInstall when it succeeded, and the
-// save. Only the record the user agreed to overwrite (the one "Next" found)
-// is replaced; one that has appeared since is left alone. The install
-// result, or kListBusy when the lock was not had (nothing changed). With
-// `progress`, the archives' headers are counted before the extraction and
-// each file written is counted.
-int RunInstallSteps(InstallProgress* progress = nullptr);
+// look-up, makes sure the record will fit and can be saved, then
+// PrepareInstall, CompleteInstall when it succeeded, and the save. Only the
+// record the user agreed to overwrite (the one "Next" found) is replaced; one
+// that has appeared since is left alone. With `progress`, the archives'
+// headers are counted before the extraction and each file written is counted.
+InstallOutcome RunInstallSteps(InstallProgress* progress = nullptr);
 
 // The install page's text while the files are written.
 std::string InstallingText(uint32_t written, uint32_t total);
 
-// Whether the last save of the list stored the change: kListSaved,
-// kListCopyOnly or kListNotSaved; and the page's note on it ("" when saved).
-int LastSaveResult();
-std::string SaveNote();
+// Why the list refused a change before anything was done ("" when it did not).
+std::string ListRefusalText(const ListOutcome& list);
+// The notes on a save after the work: not saved (with the failed step),
+// TEMP's copy not updated, a damaged list kept aside, the list in TEMP only.
+// One line each; "" when there is nothing to say.
+std::string SaveNotes(const ListOutcome& list);
 
-// Saves what an earlier save could not (normally nothing), as closing does.
-void SavePendingChanges();
+// Saves the changes an earlier save could not store, applied to the list read
+// again under the lock, as closing does. Nothing to save: kListSaved.
+ListOutcome SavePendingChanges();
 std::string CompletionText();          // names the target folder as the install left it
 // The completion's line on how to run the compiler: by its name from a new
 // terminal, or from the folder when nothing was added that finds it.
@@ -106,5 +125,9 @@ std::string DetailsLine(const FileEntry& entry);
 // record with the remove-modified flag and removes its folder when nothing was
 // kept, writing the removal-failed mark on any failure, and saves. A record
 // already gone from the list is not touched and shows as removed.
-enum UninstallOutcome { kUninstallDone, kUninstallIncomplete, kUninstallBusy };
+enum UninstallResult { kUninstallDone, kUninstallIncomplete, kUninstallRefused };
+struct UninstallOutcome {
+  UninstallResult result;  // kUninstallRefused: the list refused it, nothing was removed
+  ListOutcome list;
+};
 UninstallOutcome UninstallCurrentRecord();

@@ -106,15 +106,15 @@ int Fail(const std::string& text) {
   return kExitFailure;
 }
 
-// The page's text, and the note on a save that did not reach TEMP's list;
-// with no list saved at all, a failure.
-int FinishWithSave(const std::string& text, const std::vector<std::string>& notes) {
-  std::string note = SaveNote();
+// The page's text, the notes on what was added or taken back, and the notes
+// on the save; a list not saved is a failure.
+int FinishWithSave(const std::string& text, const std::vector<std::string>& notes, const ListOutcome& list) {
+  std::string saveNotes = SaveNotes(list);
   int code = Succeed(text);
-  for (const std::string& line : notes) printf("%s\n", line.c_str());
-  if (note.empty()) return code;
-  WriteLine(stderr, note);
-  return LastSaveResult() == kListNotSaved ? kExitFailure : code;
+  for (const std::string& line : notes) WriteLine(stdout, line);
+  if (saveNotes.empty()) return code;
+  WriteLine(stderr, saveNotes);
+  return list.state == kListNotSaved ? kExitFailure : code;
 }
 
 std::string NoInstallationIn(const char* folder) {
@@ -128,9 +128,10 @@ int Install(const Options& options) {
   if (verdict == kFolderRefused) return Fail(kNotAcceptableText);
   if (verdict == kFolderRecorded && !options.overwrite) return Fail(kOverwriteQuestion);
   SetAddToPath(!options.noPath);
-  int result = RunInstallSteps();
-  if (result != 0) return Fail(FailureTextWithReason(result));
-  return FinishWithSave(CompletionText() + "\n" + RunCompilerLine(), AfterInstallNotes());
+  InstallOutcome outcome = RunInstallSteps();
+  if (outcome.result == kNotStarted) return Fail(ListRefusalText(outcome.list));
+  if (outcome.result != 0) return Fail(FailureTextWithReason(outcome.result));
+  return FinishWithSave(CompletionText() + "\n" + RunCompilerLine(), AfterInstallNotes(), outcome.list);
 }
 
 // What the inspect page and its details walk show for one record.
@@ -156,6 +157,7 @@ int FindNamedRecord(const char* folder) {
 
 int Inspect(const Options& options) {
   Workspace& w = gWorkspace;
+  if (w.listRead == kListUnreadable) return Fail(kListNotReadText);
   if (options.folder != nullptr) {
     int found = FindNamedRecord(options.folder);
     if (found == kExitSuccess) PrintInspection(w.currentRecord);
@@ -173,12 +175,13 @@ int Uninstall(const Options& options) {
   if (found != kExitSuccess) return found;
   if (!UninstallOffered()) return Fail(InspectionStatus());
   w.removeModified = w.modifiedCount == 0 || options.removeModified ? 1 : 0;
-  switch (UninstallCurrentRecord()) {
-    case kUninstallBusy: return Fail(kListBusyText);
+  UninstallOutcome outcome = UninstallCurrentRecord();
+  switch (outcome.result) {
+    case kUninstallRefused: return Fail(ListRefusalText(outcome.list));
     case kUninstallIncomplete: return Fail(kNotRemovedText);
     case kUninstallDone: break;
   }
-  return FinishWithSave(InspectionStatus(), TakeBackNotes());
+  return FinishWithSave(InspectionStatus(), TakeBackNotes(), outcome.list);
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ std::string WizardE2E::RunLine(const std::string& folder) const {
   return "To run the compiler, type VXR4 in a new terminal once \"" + stateHome_ + "/bin\" is on your PATH";
 }
 
+// The list itself, in the drivers' private folder.
 std::string WizardE2E::ListText() const {
-  std::string stored = ReadFile(temp_ + "/" + kInstallListName);
+  std::string stored = ReadFile(stateHome_ + "/tarn/" + kInstallListName);
   if (stored.size() < 4) return "";
   std::string text = stored.substr(0, stored.size() - 4);
   ListScrambler(reinterpret_cast<unsigned char*>(&text[0]), (uint32_t)text.size(), kListSeed);
@@ -44,7 +45,8 @@ std::string WizardE2E::ListText() const {
 }
 
 void WizardE2E::WriteList(const std::string& text) const {
-  WriteFile(temp_ + "/" + kInstallListName, testing_support::StoredList(text));
+  MakeFolder(stateHome_ + "/tarn");
+  WriteFile(stateHome_ + "/tarn/" + kInstallListName, testing_support::StoredList(text));
 }
 
 std::string WizardE2E::CraftedFile(const std::string& folder, int index) {

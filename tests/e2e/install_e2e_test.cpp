@@ -152,8 +152,8 @@ TEST_P(OverwriteTest, ConfirmsAndInstallsAgain) {
 INSTANTIATE_TEST_SUITE_P(ModifiedFiles, OverwriteTest, ::testing::Bool());
 
 // Installed as typed with two trailing separators, the folder is recorded
-// and offered again with one; "Next" drops it and still finds the record,
-// and the overwrite leaves that one record, for the folder without it.
+// plain, without them, and offered so again; "Next" finds the record, and the
+// overwrite leaves that one record.
 TEST_F(WizardE2E, OfferedFolderFindsItsOwnRecord) {
   const std::string folder = Path("new");
   const std::string separator(1, kPathSeparator);
@@ -165,7 +165,7 @@ TEST_F(WizardE2E, OfferedFolderFindsItsOwnRecord) {
 
   driver = Start();
   screen = driver->Do("click Button3");
-  EXPECT_EQ(screen["edit.text"], folder + separator);
+  EXPECT_EQ(screen["edit.text"], folder);
   screen = driver->Do("click Button3");
   ASSERT_EQ(screen["stateName"], "wzConfirmOverwrite");
   screen = driver->Run({"click Button3", "click Button3"});  // Yes, Finish

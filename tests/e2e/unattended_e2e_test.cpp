@@ -68,15 +68,18 @@ class UnattendedE2E : public ::testing::Test {
     }
   }
 
-  // Runs `install` with HOME and only the variables given (unset: absent).
-  Outcome Install(const std::vector<std::string>& args, const std::map<std::string, std::string>& vars) const {
-    return Run(VXR4_INSTALL, args, vars);
+  // Runs `install` with HOME and only the variables given (unset: absent),
+  // in the folder `in` (else the tests' own).
+  Outcome Install(const std::vector<std::string>& args, const std::map<std::string, std::string>& vars,
+                  const std::string& in = std::string()) const {
+    return Run(VXR4_INSTALL, args, vars, false, in);
   }
 
   // Runs `program` so; PATH is the commands folder's and the system's unless
   // given. As root the user is kUserUid unless `asRoot`.
   Outcome Run(const std::string& program, const std::vector<std::string>& args,
-              const std::map<std::string, std::string>& vars, bool asRoot = false) const {
+              const std::map<std::string, std::string>& vars, bool asRoot = false,
+              const std::string& in = std::string()) const {
     std::vector<std::string> env{"HOME=" + home_};
     if (vars.count("PATH") == 0) env.push_back("PATH=" + commands_ + ":/usr/bin:/bin");
     for (const auto& [name, value] : vars) env.push_back(name + "=" + value);
@@ -99,6 +102,7 @@ class UnattendedE2E : public ::testing::Test {
       dup2(err[1], 2);
       close(out[0]);
       close(err[0]);
+      if (!in.empty() && chdir(in.c_str()) != 0) _exit(125);
       if (asRoot_ && !asRoot && (setgroups(0, nullptr) != 0 || setgid(kUserUid) != 0 || setuid(kUserUid) != 0)) {
         _exit(126);
       }
@@ -202,14 +206,21 @@ class PlantedTest : public UnattendedE2E {
   const std::string shared_ = root_ / "shared";
 };
 
+// The extractor and its archives live in the install's own folder: another
+// user's archive and extractor in the shared TEMP are never read, run, or in
+// the way.
 TEST_F(PlantedTest, ArchiveIsNeverInstalled) {
   const std::string program = "#!/bin/sh\necho planted\n";
   Plant("VXHAROP2.TMP", "VXR4.EXE 16235 " + std::to_string(program.size()) + " <" + program);
+  Plant("VXHAROPX.EXE", program);
   Outcome outcome = Install({"--unattended", "--folder", home_ + "/inst"}, SharedVars());
-  EXPECT_EQ(outcome.code, 1);
-  EXPECT_EQ(outcome.err, "Installation failed (system error 8)\n");
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_FALSE(FileExists(home_ + "/inst/VXR4.EXE"));
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, Completed(home_ + "/inst"));
+  EXPECT_NE(ReadFile(home_ + "/inst/VXR4.EXE"), program);
+  EXPECT_EQ(ReadFile(shared_ + "/VXHAROP2.TMP").find("VXR4.EXE"), 0u);
+  for (const auto& entry : fs::directory_iterator(shared_)) {
+    EXPECT_NE(entry.path().filename().string().rfind("_VXR4.", 0), 0u) << entry.path();
+  }
 }
 
 TEST_F(PlantedTest, ListCountsAsAbsent) {
@@ -278,9 +289,9 @@ TEST_F(OtherUsersTest, TempOrStateFolderOthersMayChangeIsNotCorrect) {
   }
 }
 
-// Another user's file under the new list's plain name, or in the list's own
-// place: the installation is still recorded (in TEMP, or else in the copy,
-// with a note), and --inspect finds it.
+// Another user's file under the new list's plain name, or in the place of
+// TEMP's list: the installation is still recorded (in the private list, with
+// a note when TEMP's could not be written), and --inspect finds it.
 TEST_F(PlantedTest, SaveFilesDoNotLoseTheRecord) {
   const std::string folder = home_ + "/inst";
   for (const char* planted : {kInstallListNewName, kInstallListName}) {
@@ -290,7 +301,7 @@ TEST_F(PlantedTest, SaveFilesDoNotLoseTheRecord) {
     EXPECT_EQ(outcome.code, 0) << outcome.err;
     EXPECT_EQ(outcome.out, Completed(folder));
     bool tempKept = std::string(planted) == kInstallListName;
-    EXPECT_EQ(outcome.err, tempKept ? "The list of installations in TEMP was not updated; its copy in the private "
+    EXPECT_EQ(outcome.err, tempKept ? "The list of installations in TEMP was not updated; the list in the private "
                                       "folder holds the change\n"
                                     : "");
     EXPECT_EQ(ReadFile(shared_ + "/" + planted), "planted");
@@ -377,16 +388,39 @@ TEST_F(CommandTest, NamesTheListCannotCarryAreRefused) {
   EXPECT_TRUE(fs::is_empty(g_));
 }
 
-// Installed as typed with two trailing separators, the folder is recorded
-// with one; the folder the program offers, and the folder named without it,
-// find that one record.
-TEST_F(CommandTest, OfferedFolderFindsItsOwnRecord) {
+// A folder is recorded absolute and plain: relative from the current folder,
+// repeated separators, "." and ".." resolved by name. The look-ups compare the
+// same plain form, so a record an earlier build wrote as typed is found too.
+TEST_F(CommandTest, FoldersAreRecordedAbsoluteAndPlain) {
+  const char kInspected[] = "VXR4 DEMO 1.0E \"<F>\"\nInstallation inspected, status OK\n";
   RunSteps({
-      {{"--unattended", "--folder", "<F>//"}, 0, Completed("<F>/"), ""},
-      {{"--inspect", "--folder", "<F>"}, 0, "VXR4 DEMO 1.0E \"<F>/\"\nInstallation inspected, status OK\n", ""},
+      {{"--unattended", "--folder", "<F>//"}, 0, Completed("<F>"), ""},
+      {{"--inspect", "--folder", "/<F>"}, 0, kInspected, ""},
+      {{"--inspect", "--folder", "<F>/./"}, 0, kInspected, ""},
+      {{"--inspect", "--folder", "<F>/x/.."}, 0, kInspected, ""},
       {{"--unattended", "--overwrite"}, 0, Completed("<F>"), ""},
-      {{"--inspect"}, 0, "VXR4 DEMO 1.0E \"<F>\"\nInstallation inspected, status OK\n", ""},
+      {{"--inspect"}, 0, kInspected, ""},
   });
+  // Relative to the folder `install` runs in; found from any other.
+  Outcome outcome = Install({"--unattended", "--folder", "rel/VXR4"}, TempVars(), home_);
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, Completed(home_ + "/rel/VXR4"));
+  outcome = Install({"--uninstall", "--folder", home_ + "/rel/VXR4"}, TempVars(), g_);
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_FALSE(FileExists(home_ + "/rel/VXR4"));
+}
+
+// Written by an earlier build as typed, "//x/dbl" is found as "/x/dbl".
+TEST_F(CommandTest, RecordsWrittenAsTypedAreFoundByTheirPlainForm) {
+  RunSteps({{{"--unattended", "--folder", "<F>"}, 0, Completed("<F>"), ""}});
+  const std::string list = temp_ + "/" + kInstallListName;
+  const std::string state = home_ + "/.local/state/tarn/" + kInstallListName;
+  std::string text = testing_support::RecordLine("/" + f_ + "/./");
+  testing_support::WriteFile(state, testing_support::StoredList(text));
+  fs::remove(list);
+  Outcome outcome = Install({"--inspect", "--folder", f_}, TempVars());
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out.rfind("VXR4 DEMO 1.0E \"/" + f_ + "/./\"\n", 0), 0u) << outcome.out;
 }
 
 TEST_F(CommandTest, Inspect) {
@@ -423,6 +457,150 @@ TEST_F(CommandTest, HelpVersionAndUsageErrors) {
       {{"--unattended", "--remove-modified"}, 2, "", kUsage},
       {{"--bogus"}, 2, "", kUsage},
   });
+}
+
+// ---- One list per user, whole or not at all ----
+
+class ListE2E : public UnattendedE2E {
+ protected:
+  void SetUp() override {
+    UnattendedE2E::SetUp();
+    for (const std::string& folder : {home_ + "/.local", home_ + "/.local/state", state_}) MakeOwn(folder);
+    chmod(state_.c_str(), 0700);
+  }
+  std::map<std::string, std::string> In(const std::string& temp) const {
+    return {{"TEMP", temp}, {"TMP", temp}, {"ProgramFiles", root_ / "pf"}};
+  }
+  std::string Inspected(const std::vector<std::string>& folders) const {
+    std::string text;
+    for (const std::string& folder : folders) text += "VXR4 DEMO 1.0E \"" + folder + "\"\nInstallation inspected, status OK\n";
+    return text;
+  }
+  const std::string state_ = home_ + "/.local/state/tarn";
+  const std::string list_ = state_ + "/" + kInstallListName;
+};
+
+// Every TEMP sees the same installations: a TEMP list deleted, or an older
+// one restored, neither hides nor drops a record.
+TEST_F(ListE2E, EveryTempSeesTheSameInstallations) {
+  const std::string a = root_ / "tempA", b = root_ / "tempB";
+  MakeOwn(a);
+  MakeOwn(b);
+  const std::string x = home_ + "/x", y = home_ + "/y", z = home_ + "/z";
+  ASSERT_EQ(Install({"--unattended", "--folder", x}, In(a)).code, 0);
+  const std::string older = ReadFile(a + "/" + kInstallListName);
+  ASSERT_EQ(Install({"--unattended", "--folder", y}, In(b)).code, 0);
+  ASSERT_EQ(Install({"--unattended", "--folder", z}, In(a)).code, 0);
+  fs::remove(b + "/" + kInstallListName);
+  WriteFile(a + "/" + kInstallListName, older);  // restored from a backup
+  EXPECT_EQ(Install({"--inspect"}, In(b)).out, Inspected({x, y, z}));
+  EXPECT_EQ(Install({"--inspect"}, In(a)).out, Inspected({x, y, z}));
+  // The last record removed with TEMP=B: A's older list never brings it back.
+  for (const std::string& folder : {x, y, z}) ASSERT_EQ(Install({"--uninstall", "--folder", folder}, In(b)).code, 0);
+  Outcome outcome = Install({"--inspect"}, In(a));
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.err, "No installation is recorded\n");
+}
+
+// A list that exists but cannot be used is never replaced: the change fails
+// and nothing is installed or removed.
+TEST_F(ListE2E, ListThatCannotBeReadRefusesTheChange) {
+  const std::string folder = home_ + "/inst";
+  ASSERT_EQ(Install({"--unattended", "--folder", folder}, TempVars()).code, 0);
+  const std::string saved = ReadFile(list_);
+  const std::string kNotRead = "The list of installations could not be read; nothing was changed\n";
+  for (const char* how : {"link", "folder", "unreadable"}) {
+    SCOPED_TRACE(how);
+    fs::remove_all(list_);
+    std::string what = how;
+    if (what == "link") {
+      WriteFile(home_ + "/aside", saved);
+      fs::create_symlink(home_ + "/aside", list_);
+    } else if (what == "folder") {
+      MakeOwn(list_);
+    } else {
+      WriteFile(list_, saved);
+      if (asRoot_) {
+        ASSERT_EQ(chown(list_.c_str(), kUserUid, kUserUid), 0);
+      }
+      chmod(list_.c_str(), 0);
+      if (!asRoot_ && access(list_.c_str(), R_OK) == 0) continue;  // a user who reads anything
+    }
+    Outcome outcome = Install({"--unattended", "--folder", home_ + "/other"}, TempVars());
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.err, kNotRead);
+    EXPECT_FALSE(FileExists(home_ + "/other"));
+    outcome = Install({"--uninstall", "--folder", folder}, TempVars());
+    EXPECT_EQ(outcome.code, 1);
+    EXPECT_TRUE(FileExists(folder + "/README.TXT"));
+  }
+}
+
+// The private folder takes no new file: refused before anything is written.
+TEST_F(ListE2E, PrivateFolderThatTakesNoNewFileRefusesTheInstall) {
+  ASSERT_EQ(Install({"--unattended", "--folder", home_ + "/first"}, TempVars()).code, 0);
+  chmod(state_.c_str(), 0500);
+  Outcome outcome = Install({"--unattended", "--folder", home_ + "/second"}, TempVars());
+  chmod(state_.c_str(), 0700);
+  if (!asRoot_ && outcome.code == 0) GTEST_SKIP() << "this user writes anywhere";
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.err, "The list of installations could not be saved; nothing was installed\n");
+  EXPECT_FALSE(FileExists(home_ + "/second"));
+}
+
+// A table that is full is refused before anything is created; the 250th
+// record a save wrote is read back.
+TEST_F(ListE2E, FullTableIsRefusedBeforeTheWork) {
+  const std::string kept = home_ + "/kept";
+  MakeOwn(kept);
+  std::string text;
+  for (uint32_t i = 0; i < kMaxRecords - 1; ++i) text += testing_support::RecordLine(kept);
+  WriteFile(list_, testing_support::StoredList(text));
+  if (asRoot_) {
+    ASSERT_EQ(chown(list_.c_str(), kUserUid, kUserUid), 0);
+  }
+  ASSERT_EQ(Install({"--unattended", "--folder", home_ + "/last"}, TempVars()).code, 0);
+  Outcome outcome = Install({"--inspect", "--folder", home_ + "/last"}, TempVars());
+  EXPECT_EQ(outcome.out, Inspected({home_ + "/last"}));
+  outcome = Install({"--unattended", "--folder", home_ + "/more"}, TempVars());
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.err, "The list of installations is full; nothing was installed\n");
+  EXPECT_FALSE(FileExists(home_ + "/more"));
+}
+
+// TEMP and TMP set empty: no install, but inspect and uninstall read and save
+// the private list.
+TEST_F(ListE2E, EmptyTempStillReadsAndSavesThePrivateList) {
+  const std::string folder = home_ + "/inst";
+  ASSERT_EQ(Install({"--unattended", "--folder", folder}, TempVars()).code, 0);
+  const std::map<std::string, std::string> empty{{"TEMP", ""}, {"TMP", ""}};
+  EXPECT_EQ(Install({"--inspect"}, empty).out, Inspected({folder}));
+  Outcome outcome = Install({"--uninstall", "--folder", folder}, empty);
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "Installation has been removed\n");
+  EXPECT_EQ(Install({"--inspect"}, TempVars()).err, "No installation is recorded\n");
+}
+
+// No usable private folder: TEMP's list is the list, said at every change;
+// another user's lock file in a shared TEMP neither fails nor delays it.
+TEST_F(ListE2E, WithoutAPrivateFolderTempHoldsTheListAndAnotherUsersLockIsPassedOver) {
+  const std::string shared = root_ / "shared";
+  MakeFolder(shared);
+  chmod(shared.c_str(), 01777);
+  if (asRoot_) {
+    WriteFile(shared + "/" + kInstallListLockName, "");
+    ASSERT_EQ(chown((shared + "/" + kInstallListLockName).c_str(), testing_support::kOtherUid,
+                    testing_support::kOtherUid), 0);
+  }
+  auto vars = In(shared);
+  vars["XDG_STATE_HOME"] = home_ + "/afile";
+  WriteFile(home_ + "/afile", "not a folder");
+  const std::string folder = home_ + "/inst";
+  Outcome outcome = Install({"--unattended", "--folder", folder}, vars);
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, Completed(folder));
+  EXPECT_EQ(outcome.err, "No private folder: the list of installations is kept in TEMP only\n");
+  EXPECT_EQ(Install({"--inspect"}, vars).out, Inspected({folder}));
 }
 
 // /x/inst and /x/INST are two folders here: installing into one leaves the

@@ -1,7 +1,7 @@
 // Fault injection through the platform layer: each open, write, close, rename,
 // delete, folder creation and lock of an operation fails in turn, one per run.
-// Every run must leave the old InstallList or the complete new one, in TEMP
-// and in its copy in the state folder, never report a damaged install as a
+// Every run must leave the old InstallList or the complete new one, in the
+// private folder and in TEMP's copy, never report a damaged install as a
 // success, close every stream, and write nothing outside the target, TEMP,
 // TMP and state folders.
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ class FaultTest : public ::testing::Test {
     newList_ = PresentListText();
     for (PlatOp op : kFaultOps) callsBeforeSave_[op] = PlatCalls(op);
     gWorkspace.listChanged = 1;
-    return SaveInstallList();
+    return SaveInstallList().state;
   }
 
   // One clean run to count the calls, then one run per call with it failing.
@@ -122,14 +122,15 @@ class FaultTest : public ::testing::Test {
 
   void CheckRun(int result, PlatOp op, bool faultBeforeSave, const std::map<std::string, std::string>& outside) {
     EXPECT_EQ(PlatOpenStreams(), 0);
-    const std::string newList = newList_.empty() ? "" : StoredList(newList_);
+    const std::string newList = StoredList(newList_);
     // Each place holds nothing, the old list or the complete new one; the
-    // list the next start reads (TEMP's, else the copy) is the old or the new.
+    // list the next start reads (the private one, else TEMP's) is the old or
+    // the new.
     for (const std::string& place : {ListPath(), CopyPath()}) {
       std::string onDisk = FileExists(place) ? ReadFile(place) : "";
       EXPECT_TRUE(onDisk.empty() || onDisk == oldList_ || onDisk == newList) << "torn InstallList " << place;
     }
-    std::string next = FileExists(ListPath()) ? ReadFile(ListPath()) : FileExists(CopyPath()) ? ReadFile(CopyPath()) : "";
+    std::string next = FileExists(CopyPath()) ? ReadFile(CopyPath()) : FileExists(ListPath()) ? ReadFile(ListPath()) : "";
     EXPECT_TRUE(next == oldList_ || next == newList) << "InstallList lost";
     for (const std::string& folder : {temp_, state_}) {
       EXPECT_EQ(CountNamesStartingWith(folder, kInstallListNewName), 0) << folder;
@@ -142,6 +143,7 @@ class FaultTest : public ::testing::Test {
     CheckResult(result, op, faultBeforeSave);
   }
 
+  // TEMP's list, and the list itself in the private folder.
   std::string ListPath() const { return temp_ + "/" + kInstallListName; }
   std::string CopyPath() const { return state_ + "/" + kInstallListName; }
 
@@ -169,18 +171,26 @@ class SaveFaults : public FaultTest, public ::testing::WithParamInterface<bool> 
     MakeFolder(b);
     StartUp(StoredList(RecordLine(a, kEntries) + RecordLine(b, kEntries)));
     ASSERT_EQ(gWorkspace.recordCount, 2u);
-    gWorkspace.records[0].endOffset = 0;
-    if (!GetParam()) gWorkspace.records[1].endOffset = 0;
+    // Removed as an uninstall removes them: the change noted.
+    for (uint32_t i = 0; i < (GetParam() ? 1u : 2u); ++i) {
+      gWorkspace.records[i].endOffset = 0;
+      NoteRecordRemoved((int32_t)i);
+    }
   }
   int Act() override { return SaveAtClose(); }
-  // Saved, or saved in the copy alone: the next start reads the new list.
+  // Saved, or saved without TEMP's copy: the next start reads the new list.
   // Not saved, or the lock not had: the old one, in both places.
   void CheckResult(int result, PlatOp, bool) override {
     if (result == kListNotSaved || result == kListBusy) {
-      EXPECT_EQ(ReadFile(ListPath()), oldList_);
+      // TEMP's copy may be gone already when emptying the list failed.
+      EXPECT_TRUE(!FileExists(ListPath()) || ReadFile(ListPath()) == oldList_);
       EXPECT_EQ(ReadFile(CopyPath()), oldList_);
+      EXPECT_TRUE(ChangesPending() || result == kListBusy);
     } else if (!newList_.empty()) {
-      EXPECT_EQ(ReadFile(FileExists(ListPath()) ? ListPath() : CopyPath()), StoredList(newList_));
+      EXPECT_EQ(ReadFile(CopyPath()), StoredList(newList_));
+    } else {
+      EXPECT_EQ(ReadFile(CopyPath()), StoredList(""));
+      EXPECT_FALSE(FileExists(ListPath()));
     }
   }
 };
@@ -232,9 +242,9 @@ class InstallFaults : public FaultTest, public ::testing::WithParamInterface<Ins
 
   int Act() override {
     if (GetParam() == InstallRow::kLocked) {
-      int result = RunInstallSteps();
+      InstallOutcome outcome = RunInstallSteps();
       newList_ = PresentListText();
-      return result;
+      return outcome.result == kNotStarted ? outcome.list.state : outcome.result;
     }
     int result = PrepareInstall();
     if (result == kPrepared) result = CompleteInstall();
@@ -248,10 +258,13 @@ class InstallFaults : public FaultTest, public ::testing::WithParamInterface<Ins
     if (faultBeforeSave && op == kOpWrite && GetParam() != InstallRow::kLocked) {
       EXPECT_NE(result, 0) << "a failed write reported as success";
     }
-    if (result == kListBusy) {
-      EXPECT_EQ(op, kOpLock);
+    // Refused before the work (the lock, the list's read, its folder):
+    // nothing changed.
+    if (result < 0) {
+      EXPECT_TRUE(op == kOpLock || op == kOpOpen) << result;
       EXPECT_EQ(ReadFile(folder_ + "/INSTALL.TXT"), "changed") << "changed without the lock";
       EXPECT_EQ(ReadFile(ListPath()), oldList_);
+      EXPECT_EQ(ReadFile(CopyPath()), oldList_);
       return;
     }
     if (result != 0) {
@@ -282,6 +295,103 @@ TEST_P(InstallFaults, NeverReportDamagedInstall) {
                                 "install over an earlier one, locked, read again and saved at once"};
   EXPECT_GT(RunEveryFaultPoint(labels[(int)GetParam()]), 0);
 }
+
+// ---- The list as the install finds it: whole or not at all ----
+
+// Unreadable: a folder stands in the list's place. Damaged: its checksum does
+// not hold. Partly parsed: a line that does not parse and a last line cut
+// short around a record. Full list: a record would not fit whole. Full table:
+// as many records as the table holds.
+enum class ListRow { kUnreadable, kDamaged, kPartlyParsed, kFullList, kFullTable };
+
+class ListFaults : public FaultTest, public ::testing::WithParamInterface<ListRow> {
+ protected:
+  bool Refused() const { return row_ == ListRow::kUnreadable || row_ == ListRow::kFullList || row_ == ListRow::kFullTable; }
+
+  void Arrange() override {
+    row_ = GetParam();
+    const std::string kept = target_ + "/kept";
+    FreshFolders();
+    MakeFolder(kept);
+    const std::string record = RecordLine(kept, kEntries);
+    std::string text = record;
+    switch (row_) {
+      case ListRow::kUnreadable: break;
+      case ListRow::kDamaged: break;
+      case ListRow::kPartlyParsed: text = record + unparsed_; break;
+      case ListRow::kFullList: text = record + std::string(kMaxStoredText - record.size() - kMaxRecordText + 1, 'x'); break;
+      case ListRow::kFullTable:
+        text.clear();
+        for (uint32_t i = 0; i < kMaxRecords; ++i) text += record;
+        break;
+    }
+    std::string file = row_ == ListRow::kDamaged ? StoredList(text) + "x" : StoredList(text);
+    if (row_ == ListRow::kUnreadable) {
+      MakeFolder(CopyPath());
+      file.clear();
+    }
+    StartUp(file);
+    if (HasFatalFailure()) return;
+    folder_ = target_ + "/new";
+    WriteFile(src_ + "/" + kArchiveNames[0], kEntries + "<readmeinstall");
+    WriteFile(src_ + "/" + kArchiveNames[1], "STDIO.H 16235 5 <stdio");
+    WriteFile(src_ + "/" + kArchiveNames[2], "VXR4.EXE 16235 " + std::to_string(kImage.size()) + " <" + kImage);
+    payload_ = PayloadBlock(StandInExtractor(src_));
+    gExtractorPayload = {reinterpret_cast<const unsigned char*>(payload_.data()), (uint32_t)payload_.size()};
+    memcpy(gWorkspace.targetFolder, folder_.c_str(), folder_.size() + 1);
+    gWorkspace.folderRecordIndex = -1;
+    PlatResetFaults();
+  }
+
+  int Act() override {
+    InstallOutcome outcome = RunInstallSteps();
+    newList_ = outcome.list.state == kListSaved || outcome.list.state == kListCopyNotUpdated ? PresentListText() : "";
+    return outcome.result == kNotStarted ? outcome.list.state : outcome.result;
+  }
+
+  void CheckResult(int result, PlatOp op, bool) override {
+    if (Refused()) {
+      // Refused before anything was made: the lock not had, the list's read
+      // failed, or the refusal of the row.
+      int32_t expected = row_ == ListRow::kUnreadable || op == kOpOpen ? kListNotRead : kListFull;
+      EXPECT_EQ(result, op == kOpLock ? kListBusy : expected);
+      EXPECT_FALSE(FileExists(folder_));
+      EXPECT_EQ(FileExists(ListPath()) ? ReadFile(ListPath()) : "", oldList_);
+      return;
+    }
+    if (result != 0 || newList_.empty()) return;
+    const std::string added = "\"" + std::string(gWorkspace.targetFolder) + "\" " + kEntries + "STDIO.H";
+    EXPECT_NE(newList_.find(added), std::string::npos);
+    EXPECT_EQ(ReadFile(CopyPath()), StoredList(newList_));
+    if (row_ == ListRow::kDamaged) {
+      EXPECT_EQ(ReadFile(state_ + "/" + kInstallListBadName), oldList_);
+    }
+    if (row_ == ListRow::kPartlyParsed) {
+      EXPECT_EQ(newList_.substr(newList_.size() - unparsed_.size()), unparsed_) << "unparsed text not kept";
+    }
+  }
+
+  ListRow row_ = ListRow::kUnreadable;
+  std::string folder_;
+  std::string payload_;
+  const std::string unparsed_ = "A VXR4 DEMO 1.0E \"no second quote README.TXT 1 2 *\r\nA VXR4 DEMO 1.0E \"cut\" R";
+};
+
+TEST_P(ListFaults, NothingSavedWithoutWhatExists) {
+  const char* const labels[] = {"install, unreadable list", "install, damaged list kept aside",
+                                "install, partly parsed list", "install, full list", "install, full table"};
+  EXPECT_GT(RunEveryFaultPoint(labels[(int)GetParam()]), 0);
+}
+
+std::string ListRowName(const ::testing::TestParamInfo<ListRow>& info) {
+  const char* const names[] = {"Unreadable", "Damaged", "PartlyParsed", "FullList", "FullTable"};
+  return names[(int)info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ListFaults,
+                         ::testing::Values(ListRow::kUnreadable, ListRow::kDamaged, ListRow::kPartlyParsed,
+                                           ListRow::kFullList, ListRow::kFullTable),
+                         ListRowName);
 
 // ---- Another user at work in the target folder during the install ----
 

@@ -8,6 +8,7 @@
 #include "fuzz_check.h"
 #include "platform/platform.h"
 #include "records/record_line.h"
+#include "records/record_table.h"
 #include "records/workspace.h"
 #include "support/test_support.h"
 #include "wizard/form.h"
@@ -44,8 +45,8 @@ struct Scene {
 };
 
 // Nothing past the target folder's buffer may change, and an accepted name
-// is the typed text, a leading "~" read as the home folder, less at most one
-// trailing separator.
+// is the typed one, a leading "~" read as the home folder, made absolute and
+// plain.
 void CheckAccept(Scene& scene, const std::string& text) {
   std::string typed = text;
   if (!typed.empty() && typed[0] == '~' && (typed.size() == 1 || IsPathSeparator(typed[1]))) {
@@ -62,9 +63,9 @@ void CheckAccept(Scene& scene, const std::string& text) {
   Require(strnlen(w.targetFolder, kTargetFolderSize) < kTargetFolderSize, "target folder terminated");
   if (w.wizardState == wzFolder) return;
   std::string folder = w.targetFolder;
-  bool oneCut = folder.size() + 1 == typed.size() && IsPathSeparator(typed.back());
-  Require(folder == typed || (oneCut && typed.compare(0, folder.size(), folder) == 0),
-          "the accepted folder is the typed text");
+  std::string absolute = IsPathSeparator(typed[0]) ? typed : std::string(PlatCurrentFolder()) + "/" + typed;
+  Require(IsPathSeparator(folder[0]) && PlainFolder(folder.c_str()) == folder, "the accepted folder is absolute and plain");
+  Require(SameFolder(folder.c_str(), absolute.c_str()), "the accepted folder is the typed one");
   Require(!folder.empty(), "an empty folder is refused");
   Require(RecordCarriesFolder(folder.c_str()), "an accepted folder can be recorded");
 }

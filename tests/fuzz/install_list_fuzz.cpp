@@ -66,12 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string expected = PresentListText();
   gWorkspace.listChanged = 1;
-  Require(SaveInstallList() == 0, "save");
+  Require(SaveInstallList().state == kListSaved, "save");
   if (expected.empty()) {
     Require(!PlatExists(listPath.c_str()), "a list with no record is deleted");
   } else {
     Require(plat_files::ReadFile(listPath) == StoredList(expected), "the saved list holds the present records");
   }
-  Require(plat_files::ReadFile(copyPath) == plat_files::ReadFile(listPath), "the copy is the list");
+  Require(plat_files::ReadFile(copyPath) == StoredList(expected), "the private list holds the present records");
   return 0;
 }

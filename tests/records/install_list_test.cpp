@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/platform.h"
+#include "records/record_table.h"
 #include "records/startup.h"
 #include "records/workspace.h"
 #include "support/test_support.h"
@@ -25,7 +27,9 @@ std::string ListText() { return std::string(gWorkspace.listText, gWorkspace.list
 class InstallListTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(StartWith(temp.path())); }
+  // TEMP's list, and the list itself in the private folder.
   std::string ListPath() const { return temp / kInstallListName; }
+  std::string PrivatePath() const { return temp / "tarn" + kPathSeparator + kInstallListName; }
   // Loads the file again into the started Workspace.
   uint32_t Reload() {
     gWorkspace.listLength = 0;
@@ -119,8 +123,9 @@ TEST_F(InstallListTest, WrittenRecordLoadsBackInTheNextRun) {
   const std::string text = ListText();
   EXPECT_EQ(text, "A VXR4 DEMO 1.0E \"" + (temp / "Work") +
                       "\" README.TXT 15960 11455 VXR4.EXE 16235 429056 *\r\n");
-  ASSERT_EQ(SaveInstallList(), 0);
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
   EXPECT_EQ(ReadFile(ListPath()), StoredList(text));
+  EXPECT_EQ(ReadFile(PrivatePath()), StoredList(text));
   EXPECT_EQ(CountNamesStartingWith(temp.path(), kInstallListNewName), 0);
 
   ASSERT_TRUE(StartWith(temp.path()));
@@ -193,7 +198,7 @@ TEST_F(InstallListTest, PlantedNewFileNamesDoNotStopTheSave) {
   const std::string text = ListText();
   WriteFile(temp / (std::string(kInstallListNewName) + ".planted"), "planted");
   if (!MakeLink(temp / "elsewhere", temp / kInstallListNewName)) GTEST_SKIP() << "no links here";
-  ASSERT_EQ(SaveInstallList(), kListSaved);
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
   EXPECT_EQ(ReadFile(ListPath()), StoredList(text));
   EXPECT_FALSE(FileExists(temp / "elsewhere"));
   EXPECT_TRUE(IsLink(temp / kInstallListNewName));
@@ -207,14 +212,20 @@ TEST_F(InstallListTest, PipeInPlaceOfTheListIsIgnoredWithoutBlocking) {
   EXPECT_EQ(PlatOpenStreams(), 0);
 }
 
-TEST_F(InstallListTest, SaveCutsTheTextAtTheLimit) {
+// Nothing is ever cut: a text too long for the file is not saved at all, and
+// the list on disk stays as it was.
+TEST_F(InstallListTest, TextTooLongForTheFileIsNotSavedNorCut) {
+  WriteFile(PrivatePath(), StoredList("older *\r\n"));
   for (uint32_t length : {kMaxStoredText + 1, kMaxStoredText + 2}) {
     memset(gWorkspace.listText, 'r', length);
+    gWorkspace.listLength = length;
     gWorkspace.records[0] = RecordEntry{nullptr, nullptr, 0, length, 0};
     gWorkspace.recordCount = 1;
     gWorkspace.listChanged = 1;
-    ASSERT_EQ(SaveInstallList(), 0);
-    EXPECT_EQ(ReadFile(ListPath()), StoredList(std::string(kMaxStoredText, 'r')));
+    ListOutcome outcome = SaveInstallList();
+    EXPECT_EQ(outcome.state, kListNotSaved);
+    EXPECT_EQ(outcome.cause, kStepTooLarge);
+    EXPECT_EQ(ReadFile(PrivatePath()), StoredList("older *\r\n"));
   }
 }
 
@@ -225,28 +236,30 @@ TEST_F(InstallListTest, SaveKeepsPresentRecordsOnlyAndDeletesAnEmptyList) {
   AppendRecordFor(temp / "Two");
   std::string second = ListText().substr(gWorkspace.records[1].startOffset);
   gWorkspace.records[0].endOffset = 0;
-  ASSERT_EQ(SaveInstallList(), 0);
-  EXPECT_EQ(ReadFile(ListPath()), StoredList(second));
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
+  EXPECT_EQ(ReadFile(PrivatePath()), StoredList(second));
 
   ASSERT_TRUE(StartWith(temp.path()));
   gWorkspace.records[0].endOffset = 0;
   gWorkspace.listChanged = 1;
-  ASSERT_EQ(SaveInstallList(), 0);
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
+  EXPECT_EQ(ReadFile(PrivatePath()), StoredList(""));
   EXPECT_FALSE(FileExists(ListPath()));
 }
 
-TEST_F(InstallListTest, NothingIsSavedUnchangedOrWithoutTemp) {
-  WriteFile(ListPath(), "old");
-  EXPECT_EQ(SaveInstallList(), 0);
+TEST_F(InstallListTest, NothingIsSavedUnchangedOrWithoutAFolder) {
+  WriteFile(PrivatePath(), "old");
+  EXPECT_EQ(SaveInstallList().state, kListSaved);
   gWorkspace.listChanged = 1;
-  gWorkspace.tempFolder = "";
-  EXPECT_EQ(SaveInstallList(), 0);
-  EXPECT_EQ(ReadFile(ListPath()), "old");
+  gWorkspace.places = ListPlaces{};
+  EXPECT_EQ(SaveInstallList().state, kListSaved);
+  EXPECT_EQ(ReadFile(PrivatePath()), "old");
 }
 
 struct FaultCase {
   PlatOp op;
   long nth;
+  int32_t step;
 };
 
 std::string FaultName(const ::testing::TestParamInfo<FaultCase>& info) {
@@ -256,70 +269,103 @@ std::string FaultName(const ::testing::TestParamInfo<FaultCase>& info) {
 
 class FailedSaveTest : public InstallListTest, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(FailedSaveTest, LeavesTheOldListByteForByte) {
+// The list's own save fails at one step: the step is said, both files stay
+// byte for byte, and the change stays pending.
+TEST_P(FailedSaveTest, LeavesTheOldListsByteForByte) {
   MakeFolder(temp / "Work");
   const std::string old = StoredList("an older list that must survive *\r\n");
+  WriteFile(PrivatePath(), old);
   WriteFile(ListPath(), old);
   AppendRecordFor(temp / "Work");
-  gWorkspace.stateFolder = gWorkspace.tempFolder;  // one file, no copy to fall back on
   PlatResetFaults();
   PlatFailNth(GetParam().op, GetParam().nth);
-  EXPECT_EQ(SaveInstallList(), kListNotSaved);
+  ListOutcome outcome = SaveInstallList();
+  EXPECT_EQ(outcome.state, kListNotSaved);
+  EXPECT_EQ(outcome.cause, GetParam().step);
+  EXPECT_EQ(ReadFile(PrivatePath()), old);
   EXPECT_EQ(ReadFile(ListPath()), old);
+  EXPECT_TRUE(ChangesPending());
   EXPECT_EQ(CountNamesStartingWith(temp.path(), kInstallListNewName), 0);
+  EXPECT_EQ(CountNamesStartingWith(temp / "tarn", kInstallListNewName), 0);
   EXPECT_EQ(PlatOpenStreams(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailedSaveTest,
-                         ::testing::Values(FaultCase{kOpOpen, 1}, FaultCase{kOpWrite, 1}, FaultCase{kOpClose, 1},
-                                           FaultCase{kOpRename, 1}),
+                         ::testing::Values(FaultCase{kOpOpen, 1, kStepCreate}, FaultCase{kOpWrite, 1, kStepWrite},
+                                           FaultCase{kOpClose, 1, kStepClose},
+                                           FaultCase{kOpRename, 1, kStepRename}),
                          FaultName);
 
-// ---- The second copy in the state folder ----
+// ---- One list per user: the private list, TEMP's copy beside it ----
 
-std::string CopyPath(const ScratchFolder& temp) { return temp / "tarn" + kPathSeparator + kInstallListName; }
-
-TEST_F(InstallListTest, EverySaveWritesTheCopyOwnerOnly) {
+TEST_F(InstallListTest, EverySaveWritesBothOwnerOnlyAndTheLastRecordEmptiesThem) {
   MakeFolder(temp / "Work");
   AppendRecordFor(temp / "Work");
   const std::string text = ListText();
-  ASSERT_EQ(SaveInstallList(), kListSaved);
-  EXPECT_EQ(ReadFile(CopyPath(temp)), StoredList(text));
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
+  EXPECT_EQ(ReadFile(PrivatePath()), StoredList(text));
+  EXPECT_EQ(ReadFile(ListPath()), StoredList(text));
   if (KeepsRights()) {
-    EXPECT_TRUE(OwnerOnlyRights(CopyPath(temp)));
+    EXPECT_TRUE(OwnerOnlyRights(PrivatePath()));
   }
   EXPECT_EQ(CountNamesStartingWith(temp / "tarn", kInstallListNewName), 0);
-  gWorkspace.records[0].endOffset = 0;  // the last record goes: both files go
+  // The last record goes: TEMP's file goes, the private list is empty, so
+  // that no older TEMP list is ever taken over.
+  gWorkspace.records[0].endOffset = 0;
   gWorkspace.listChanged = 1;
-  ASSERT_EQ(SaveInstallList(), kListSaved);
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
   EXPECT_FALSE(FileExists(ListPath()));
-  EXPECT_FALSE(FileExists(CopyPath(temp)));
+  EXPECT_EQ(ReadFile(PrivatePath()), StoredList(""));
+  WriteFile(ListPath(), StoredList(text));
+  EXPECT_EQ(Reload(), 0u);
 }
 
-// What TEMP holds, against a copy holding another record: which list loads.
-struct CopyCase {
+// What the private folder and TEMP hold: which list loads, and what the read
+// found. TEMP's list counts only while the private one does not exist: an
+// older or restored TEMP list never hides the private one.
+struct PlaceCase {
   const char* what;
-  const char* inTemp;  // "" none, "valid", "damaged"
-  bool fromCopy;
+  const char* inPrivate;  // "" none, "valid", "damaged", "link", "folder"
+  const char* inTemp;     // "" none, "valid", "damaged", "link"
+  const char* loaded;     // "private", "temp", ""
+  ListRead read;
 };
 
-class CopyLoadTest : public InstallListTest, public ::testing::WithParamInterface<CopyCase> {};
+class PlaceLoadTest : public InstallListTest, public ::testing::WithParamInterface<PlaceCase> {};
 
-TEST_P(CopyLoadTest, TempsValidListWinsElseTheCopy) {
-  const std::string inTemp = RecordLine(temp / "A"), inCopy = RecordLine(temp / "B");
-  MakeFolder(temp / "tarn");
-  WriteFile(CopyPath(temp), StoredList(inCopy));
-  std::string what = GetParam().inTemp;
-  if (what == "valid") WriteFile(ListPath(), StoredList(inTemp));
-  if (what == "damaged") WriteFile(ListPath(), StoredList(inTemp) + "x");
-  EXPECT_EQ(Reload(), (GetParam().fromCopy ? inCopy : inTemp).size());
-  EXPECT_EQ(ListText(), GetParam().fromCopy ? inCopy : inTemp);
+TEST_P(PlaceLoadTest, ThePrivateListElseTempsTakenOver) {
+  const std::string inPrivate = RecordLine(temp / "P"), inTemp = RecordLine(temp / "T");
+  const PlaceCase& row = GetParam();
+  auto put = [&](const std::string& path, const std::string& what, const std::string& line) {
+    if (what == "valid") WriteFile(path, StoredList(line));
+    if (what == "damaged") WriteFile(path, StoredList(line) + "x");
+    if (what == "folder") MakeFolder(path);
+    if (what == "link") {
+      WriteFile(temp / "elsewhere", StoredList(line));
+      return MakeLink(temp / "elsewhere", path);
+    }
+    return true;
+  };
+  if (!put(PrivatePath(), row.inPrivate, inPrivate) || !put(ListPath(), row.inTemp, inTemp)) {
+    GTEST_SKIP() << "no links here";
+  }
+  Reload();
+  std::string loaded = row.loaded;
+  EXPECT_EQ(ListText(), loaded == "private" ? inPrivate : loaded == "temp" ? inTemp : "");
+  EXPECT_EQ(gWorkspace.listRead, row.read);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CopyLoadTest,
-                         ::testing::Values(CopyCase{"TempValid", "valid", false}, CopyCase{"TempMissing", "", true},
-                                           CopyCase{"TempDamaged", "damaged", true}),
-                         [](const ::testing::TestParamInfo<CopyCase>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaceLoadTest,
+    ::testing::Values(PlaceCase{"PrivateWinsOverTemp", "valid", "valid", "private", kListReadWhole},
+                      PlaceCase{"TempTakenOverFirst", "", "valid", "temp", kListReadWhole},
+                      PlaceCase{"DamagedPrivateIsNotReplacedByTemp", "damaged", "valid", "", kListDamaged},
+                      PlaceCase{"DamagedTempAlone", "", "damaged", "", kListDamaged},
+                      PlaceCase{"PrivateLinkIsUnreadable", "link", "valid", "", kListUnreadable},
+                      PlaceCase{"PrivateFolderInItsPlaceIsUnreadable", "folder", "valid", "", kListUnreadable},
+                      PlaceCase{"OwnLinkInTempIsUnreadable", "", "link", "", kListUnreadable},
+                      PlaceCase{"NeitherIsAnEmptyList", "", "", "", kListAbsent}),
+    [](const ::testing::TestParamInfo<PlaceCase>& info) { return info.param.what; });
 
 TEST_F(InstallListTest, TempAsTheStateFolderHoldsTheOneFile) {
   const std::string state = temp / "tarn";
@@ -329,27 +375,158 @@ TEST_F(InstallListTest, TempAsTheStateFolderHoldsTheOneFile) {
   SetEnv("TMP", state.c_str());
   ASSERT_TRUE(RunStartUp());
   ASSERT_EQ(std::string(gWorkspace.stateFolder), std::string(gWorkspace.tempFolder));
+  EXPECT_STREQ(gWorkspace.places.copy, "");
   MakeFolder(temp / "Work");
   AppendRecordFor(temp / "Work");
-  ASSERT_EQ(SaveInstallList(), kListSaved);
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
   EXPECT_EQ(ReadFile(state + kPathSeparator + kInstallListName), StoredList(ListText()));
   EXPECT_FALSE(FileExists(state + kPathSeparator + "tarn"));
 }
 
-// A list in TEMP that cannot be replaced: the copy holds the change, and
-// TEMP's old list does not hide it at the next start.
-TEST_F(InstallListTest, CopyHoldsTheChangeWhenTempsListCannotBeReplaced) {
+// TEMP's list cannot be replaced: a note, the private list holds the change,
+// and TEMP's old list does not hide it at the next start.
+TEST_F(InstallListTest, PrivateListHoldsTheChangeWhenTempsCannotBeReplaced) {
   MakeFolder(temp / "Work");
   WriteFile(ListPath(), StoredList("an older list *\r\n"));
   AppendRecordFor(temp / "Work");
   const std::string text = ListText();
   PlatResetFaults();
-  PlatFailNth(kOpRename, 1);  // the first rename is TEMP's
-  EXPECT_EQ(SaveInstallList(), kListCopyOnly);
+  PlatFailNth(kOpRename, 2);  // the list's rename, then TEMP's
+  ListOutcome outcome = SaveInstallList();
+  EXPECT_EQ(outcome.state, kListCopyNotUpdated);
+  EXPECT_EQ(outcome.cause, kStepRename);
   EXPECT_EQ(gWorkspace.listChanged, 0);
-  EXPECT_EQ(ReadFile(CopyPath(temp)), StoredList(text));
+  EXPECT_FALSE(ChangesPending());
+  EXPECT_EQ(ReadFile(PrivatePath()), StoredList(text));
   EXPECT_EQ(Reload(), text.size());
   EXPECT_EQ(PlatOpenStreams(), 0);
+}
+
+// Without a private folder TEMP's list is the list, and the save says so.
+TEST_F(InstallListTest, WithoutAPrivateFolderTempHoldsTheOneList) {
+  gWorkspace.stateFolder = "";
+  SetListPlaces();
+  ASSERT_TRUE(gWorkspace.places.tempOnly);
+  MakeFolder(temp / "Work");
+  AppendRecordFor(temp / "Work");
+  ListOutcome outcome = SaveInstallList();
+  EXPECT_EQ(outcome.state, kListSaved);
+  EXPECT_TRUE(outcome.tempOnly);
+  EXPECT_EQ(ReadFile(ListPath()), StoredList(ListText()));
+  EXPECT_FALSE(FileExists(PrivatePath()));
+}
+
+// ---- Whole or not at all ----
+
+// A damaged list is kept aside, once, before the save replaces it.
+TEST_F(InstallListTest, DamagedListIsKeptAsideBeforeTheSave) {
+  const std::string damaged = StoredList(RecordLine(temp / "Old")) + "x";
+  WriteFile(PrivatePath(), damaged);
+  ASSERT_TRUE(StartWith(temp.path()));
+  ASSERT_EQ(gWorkspace.listRead, kListDamaged);
+  MakeFolder(temp / "Work");
+  AppendRecordFor(temp / "Work");
+  ListOutcome outcome = SaveInstallList();
+  EXPECT_EQ(outcome.state, kListSaved);
+  EXPECT_TRUE(outcome.keptAside);
+  EXPECT_EQ(ReadFile(temp / "tarn" + kPathSeparator + kInstallListBadName), damaged);
+  EXPECT_EQ(ReadFile(PrivatePath()), StoredList(ListText()));
+  gWorkspace.listChanged = 1;
+  EXPECT_FALSE(SaveInstallList().keptAside);
+}
+
+// The text the parse could not read goes back unchanged at every save, after
+// the records; every record around it is kept.
+TEST_F(InstallListTest, TextThatDoesNotParseIsWrittenBackUnchanged) {
+  MakeFolder(temp / "A");
+  MakeFolder(temp / "B");
+  const std::string a = RecordLine(temp / "A"), b = RecordLine(temp / "B");
+  const std::string bad = "A VXR4 DEMO 1.0E \"" + (temp / "X") + " README.TXT 15960 11455 *\r\n";
+  const std::string cut = "A VXR4 DEMO 1.0E \"" + (temp / "Y") + "\" README.TXT 1";
+  WriteFile(PrivatePath(), StoredList(a + bad + b + cut));
+  ASSERT_TRUE(StartWith(temp.path()));
+  ASSERT_EQ(gWorkspace.recordCount, 2u);
+  MakeFolder(temp / "C");
+  AppendRecordFor(temp / "C");
+  const std::string c = ListText().substr(gWorkspace.records[2].startOffset);
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
+  EXPECT_EQ(ReadFile(PrivatePath()), StoredList(a + b + c + bad + cut));
+  ASSERT_TRUE(StartWith(temp.path()));
+  EXPECT_EQ(gWorkspace.recordCount, 3u);
+}
+
+// A change whose save failed is kept as that change, and applied to the list
+// as it is read again: a record another program saved meanwhile stays.
+TEST_F(InstallListTest, FailedChangeIsAppliedToTheListReadAgain) {
+  MakeFolder(temp / "Mine");
+  MakeFolder(temp / "Theirs");
+  MakeFolder(temp / "Gone");
+  const std::string gone = RecordLine(temp / "Gone");
+  WriteFile(PrivatePath(), StoredList(gone));
+  ASSERT_TRUE(StartWith(temp.path()));
+  gWorkspace.records[0].endOffset = 0;
+  NoteRecordRemoved(0);
+  AppendRecordFor(temp / "Mine");
+  const std::string mine = ListText().substr(gWorkspace.records[1].startOffset);
+  PlatFailNth(kOpRename, 1);
+  ASSERT_EQ(SaveInstallList().state, kListNotSaved);
+  const std::string theirs = RecordLine(temp / "Theirs");
+  WriteFile(PrivatePath(), StoredList(gone + theirs));  // another program's save
+  ReloadInstallList();
+  EXPECT_EQ(gWorkspace.listChanged, 1);
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
+  EXPECT_EQ(ReadFile(PrivatePath()), StoredList(theirs + mine));
+  EXPECT_FALSE(ChangesPending());
+}
+
+// Before the work: a table that is full, or a record that would not fit
+// whole, is refused; so is a list whose folder takes no new file.
+TEST_F(InstallListTest, RoomForTheRecordIsCheckedBeforeTheWork) {
+  EXPECT_EQ(CheckRoomForRecord(kMaxRecordText).state, kListSaved);
+  gWorkspace.recordCount = kMaxRecords;
+  EXPECT_EQ(CheckRoomForRecord(kMaxRecordText).state, kListFull);
+  gWorkspace.recordCount = 0;
+  gWorkspace.listLength = kMaxStoredText - kMaxRecordText + 1;
+  EXPECT_EQ(CheckRoomForRecord(kMaxRecordText).state, kListFull);
+  gWorkspace.listLength = 0;
+  PlatFailNth(kOpOpen, 1);
+  ListOutcome outcome = CheckRoomForRecord(kMaxRecordText);
+  EXPECT_EQ(outcome.state, kListNoRoom);
+  EXPECT_EQ(outcome.cause, kStepCreate);
+  EXPECT_EQ(CountNamesStartingWith(temp / "tarn", kInstallListNewName), 0);
+}
+
+// Files a killed save left are removed under the lock: the user's own only.
+TEST_F(InstallListTest, StaleNewFilesOfTheUsersOwnAreRemoved) {
+  const std::string stale = temp / "tarn" + kPathSeparator + kInstallListNewName + ".0000BEEF";
+  const std::string foreign = temp / (std::string(kInstallListNewName) + ".0000F00D");
+  WriteFile(stale, "killed");
+  WriteFile(foreign, "theirs");
+  bool otherOwner = MakeNotOwn(foreign, NotOwn::kOtherOwner);
+  MakeFolder(temp / "Work");
+  AppendRecordFor(temp / "Work");
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
+  EXPECT_FALSE(FileExists(stale));
+  EXPECT_EQ(FileExists(foreign), otherOwner);
+}
+
+// The lock: in the private folder, made again when it was removed; without a
+// private folder, another user's lock file in TEMP is passed over.
+TEST_F(InstallListTest, LockIsNeverSomebodyElses) {
+  std::filesystem::remove_all(temp / "tarn");
+  EXPECT_EQ(LockInstallList().state, kListSaved);
+  EXPECT_TRUE(FileExists(temp / "tarn" + kPathSeparator + kInstallListLockName));
+  UnlockInstallList();
+
+  gWorkspace.stateFolder = "";
+  SetListPlaces();
+  WriteFile(temp / kInstallListLockName, "");
+  if (!MakeNotOwn(temp / kInstallListLockName, NotOwn::kOtherOwner)) GTEST_SKIP() << "another owner needs root";
+  ListOutcome outcome = LockInstallList();
+  EXPECT_EQ(outcome.state, kListSaved);
+  UnlockInstallList();
+  PlatFailNth(kOpLock, 1);
+  EXPECT_EQ(LockInstallList().state, kListBusy);
 }
 
 TEST_F(InstallListTest, AppendSkipsATextThatDoesNotFit) {

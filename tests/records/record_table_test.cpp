@@ -58,13 +58,15 @@ TEST_F(RecordTableTest, OtherVersionsOnlyMakeTheLastPresentOneCurrent) {
   EXPECT_EQ(gWorkspace.records[2].endOffset, 0u);
 }
 
-TEST_F(RecordTableTest, ReadsAtMost249Records) {
+// Every record the table holds is read: a save of 250 records is read back
+// whole, and the lines past the table are left as text.
+TEST_F(RecordTableTest, ReadsAsManyRecordsAsTheTableHolds) {
   std::string list;
   std::string folder = Folder("Many");
   for (int i = 0; i < 300; ++i) list += RecordLine(folder);
   StartWithList(list);
-  EXPECT_EQ(gWorkspace.recordCount, kMaxParsedRecords);
-  EXPECT_EQ(gWorkspace.currentRecord, 248);
+  EXPECT_EQ(gWorkspace.recordCount, kMaxRecords);
+  EXPECT_EQ(gWorkspace.currentRecord, (int32_t)kMaxRecords - 1);
 }
 
 TEST_F(RecordTableTest, ShortStrayLineJoinsTheNextRecord) {
@@ -77,15 +79,18 @@ TEST_F(RecordTableTest, ShortStrayLineJoinsTheNextRecord) {
   EXPECT_EQ(std::string(gWorkspace.records[0].folder), temp / "A");
 }
 
-TEST_F(RecordTableTest, MalformedLineEndsTheParseWithNothingChosen) {
+// A line that cannot be parsed (as an earlier build wrote for a folder with a
+// line feed) is passed over: the records around it are all read.
+TEST_F(RecordTableTest, MalformedLineIsPassedOver) {
   std::string good = RecordLine(Folder("A"));
   std::string bad = "A VXR4 DEMO 1.0E \"" + Folder("B") + " README.TXT 15960 11455 *\r\n";
-  StartWithList(good + bad);
-  EXPECT_EQ(gWorkspace.recordCount, 0u);
-  EXPECT_EQ(gWorkspace.versionFlag, 0);
-  EXPECT_EQ(gWorkspace.currentFolder, nullptr);
-  EXPECT_STREQ(gWorkspace.targetFolder, "");
-  EXPECT_EQ(gWorkspace.listLength, good.size() + bad.size());
+  std::string after = RecordLine(Folder("C"));
+  StartWithList(good + bad + after);
+  ASSERT_EQ(gWorkspace.recordCount, 2u);
+  EXPECT_EQ(std::string(gWorkspace.records[1].folder), temp / "C");
+  EXPECT_EQ(gWorkspace.currentRecord, 1);
+  EXPECT_EQ(gWorkspace.versionFlag, 1);
+  EXPECT_EQ(gWorkspace.listLength, good.size() + bad.size() + after.size());
 }
 
 // 255 characters: over the field, within every system's path limit.
@@ -110,14 +115,17 @@ class FindRecordTest : public RecordTableTest {
 // Names as this file system tells them apart: /x/inst and /x/INST are two
 // folders on POSIX, one on Windows. '\\' and '/' both separate (earlier builds
 // wrote backslashes), a run of separators counts as one and trailing ones as
-// none, so a folder is found however it was typed.
+// none, "." and ".." are taken by name, so a folder is found however it was
+// typed or recorded.
 TEST_F(FindRecordTest, ComparesAsTheFileSystemDoes) {
   const std::string work = Folder("Work");
   Folder("Back");
   Folder("New");
+  Folder("Sub");
+  Folder("Dot");
   StartWithList(RecordLine(Folder("INST")) + RecordLine(work + "/") + RecordLine(temp.path() + "\\Back") +
-                RecordLine(temp.path() + "//New//"));
-  ASSERT_EQ(gWorkspace.recordCount, 4u);
+                RecordLine(temp.path() + "//New//") + RecordLine(temp.path() + "/Sub/../Dot/."));
+  ASSERT_EQ(gWorkspace.recordCount, 5u);
   struct Row {
     std::string target;
     int found;
@@ -130,7 +138,9 @@ TEST_F(FindRecordTest, ComparesAsTheFileSystemDoes) {
                       {temp.path() + "\\Work\\", 1, 1},
                       {temp / "Back", 1, 2},
                       {temp / "New", 1, 3},
-                      {temp.path() + "\\New\\", 1, 3}};
+                      {temp.path() + "\\New\\", 1, 3},
+                      {temp.path() + "/./Dot", 1, 4},
+                      {temp.path() + "/New/../Dot", 1, 4}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.target);
     EXPECT_EQ(Find(row.target), row.found);

@@ -33,7 +33,12 @@ class InstallTest : public SetupFixture {
     WriteBytes(Src() + "/" + kArchiveNames[2], "VXR4.EXE 16235 " + std::to_string(image.size()) + " <" + image);
   }
 
-  std::string ExtractorPath() const { return temp_ + "/" + kExtractorName; }
+  // Where this install wrote the extractor: in its own folder inside TEMP.
+  std::string ExtractorPath() const {
+    return gWorkspace.extractorPath != nullptr ? gWorkspace.extractorPath : temp_ + "/" + kExtractorName;
+  }
+  // The install's own folders left in TEMP.
+  int WorkFoldersLeft() const { return testing_support::CountNamesStartingWith(temp_, kWorkFolderPrefix); }
 
   std::string payload_;
   std::string Src() const { return root_ + "/src"; }
@@ -172,11 +177,12 @@ TEST_P(PathBuffer, NothingPastTheBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Install, PathBuffer,
-                         // The pattern takes a separator and "*.*", the extractor's path
-                         // a separator and "VXHAROPX.EXE".
+                         // The pattern takes a separator and "*.*"; the extractor's path the
+                         // install's own folder in TEMP ("/_VXR4." and eight digits), a
+                         // separator and "VXHAROPX.EXE".
                          ::testing::Values(BufferCase{"PatternLongestTarget", false, kTargetFolderSize - 1, kPrepared},
-                                           BufferCase{"ExtractorFits", true, kPathBufferSize - 14, kPrepared},
-                                           BufferCase{"ExtractorOver", true, kPathBufferSize - 13,
+                                           BufferCase{"ExtractorFits", true, kPathBufferSize - 29, kPrepared},
+                                           BufferCase{"ExtractorOver", true, kPathBufferSize - 28,
                                                       kExtractorNotWritten}),
                          [](const ::testing::TestParamInfo<BufferCase>& info) { return info.param.label; });
 
@@ -189,13 +195,16 @@ class ExtractorFile : public InstallTest, public ::testing::WithParamInterface<E
 // Longer than two chunks of the payload, so the write takes three calls.
 const std::string kLongProgram = kDoNothing + std::string(2 * kPayloadChunkSize + 100, '#');
 
-// A dangling link under the extractor's name is removed, never written through.
+// A file or a dangling link under the extractor's name in TEMP is neither
+// written through nor run: the extractor is written, new and owner-only, into
+// the install's own folder, itself owner-only.
 TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
   UsePayload(kLongProgram);
+  const std::string planted = temp_ + "/" + kExtractorName;
   switch (GetParam()) {
-    case kOldFile: WriteBytes(ExtractorPath(), "old"); break;
+    case kOldFile: WriteBytes(planted, "old"); break;
     case kDanglingLink:
-      if (!testing_support::MakeLink(root_ + "/elsewhere", ExtractorPath())) GTEST_SKIP() << "no links here";
+      if (!testing_support::MakeLink(root_ + "/elsewhere", planted)) GTEST_SKIP() << "no links here";
       break;
     case kWriteFails: PlatFailNth(kOpWrite, 2); break;  // a chunk past the first
     case kCloseFails: PlatFailNth(kOpClose, 1); break;
@@ -206,13 +215,20 @@ TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
     ASSERT_EQ(result, kPrepared);
     EXPECT_FALSE(testing_support::IsLink(ExtractorPath()));
     EXPECT_EQ(ReadBytes(ExtractorPath()), kLongProgram);
+    EXPECT_EQ(fs::path(ExtractorPath()).parent_path(), fs::path(gWorkspace.workFolder));
     if (testing_support::KeepsRights()) {
       EXPECT_TRUE(testing_support::OwnerOnlyRights(ExtractorPath(), true));
+      EXPECT_TRUE(testing_support::OwnerOnlyRights(gWorkspace.workFolder, true));
     }
+    if (GetParam() == kOldFile) {
+      EXPECT_EQ(ReadBytes(planted), "old");
+    }
+    RemoveWorkFolder();
     return;
   }
   EXPECT_EQ(result, kExtractorNotWritten);
   EXPECT_FALSE(fs::exists(ExtractorPath()));
+  EXPECT_EQ(WorkFoldersLeft(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Install, ExtractorFile, ::testing::Values(kOldFile, kDanglingLink, kWriteFails, kCloseFails));
@@ -236,6 +252,7 @@ TEST_F(InstallTest, CompleteInstallExtractsAndRecords) {
 
   EXPECT_FALSE(fs::exists(ExtractorPath()));
   EXPECT_EQ(Listing(tmp_), std::set<std::string>{});
+  EXPECT_EQ(WorkFoldersLeft(), 0);
   EXPECT_EQ(gWorkspace.recordCount, 1u);
   EXPECT_EQ(gWorkspace.listChanged, 1);
   std::string line = "A VXR4 DEMO 1.0E \"" + target_ +
@@ -256,7 +273,7 @@ TEST_F(InstallTest, EntryWithoutARealDateStaysUnstampedAndInspectsModified) {
   ASSERT_EQ(CompleteInstall(), 0);
   struct tm stamp = LocalStamp(target_ + "/ZERO.TXT");
   EXPECT_GE(mktime(&stamp), before - 2) << "stamped " << stamp.tm_year + 1900 << "-" << stamp.tm_mon + 1;
-  ASSERT_EQ(SaveInstallList(), 0);
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
 
   ResetWorkspace();  // a later run inspects it
   ASSERT_TRUE(RunStartUp());
@@ -269,16 +286,21 @@ TEST_F(InstallTest, EntryWithoutARealDateStaysUnstampedAndInspectsModified) {
   EXPECT_EQ(w.missingCount, 0u);
 }
 
-// Only what this run's extractor left in TMP, and only when it succeeded, is
-// ever extracted.
-TEST_F(InstallTest, ArchiveThatCannotBeDeletedBeforehandGives8) {
+// Only what this run's extractor left, in the install's own folder given to
+// it as TMP, is ever extracted: an archive in TMP, such as one planted by
+// another user, is never read, and the folder goes with the install.
+TEST_F(InstallTest, ArchivesComeFromTheInstallsOwnFolder) {
   PrepareProduct(true);
   UseCopyingExtractor();
   WriteBytes(ArchivePath(2), "planted");
-  PlatFailNth(kOpDelete, kArchiveCount);  // the last archive's deletion
-  EXPECT_EQ(PrepareInstall(), kStaleArchiveKept);
-  EXPECT_FALSE(fs::exists(ExtractorPath()));
+  ASSERT_EQ(PrepareInstall(), kPrepared);
+  ASSERT_EQ(WorkFoldersLeft(), 1);
+  EXPECT_EQ(Listing(gWorkspace.workFolder),
+            (std::set<std::string>{kExtractorName, kArchiveNames[0], kArchiveNames[1], kArchiveNames[2]}));
+  ASSERT_EQ(CompleteInstall(), 0);
   EXPECT_EQ(ReadBytes(ArchivePath(2)), "planted");
+  EXPECT_EQ(ReadBytes(target_ + "/VXR4.EXE").size(), ImageWithMarker().size());
+  EXPECT_EQ(WorkFoldersLeft(), 0);
 }
 
 struct RunCase {
@@ -295,6 +317,7 @@ TEST_P(ExtractorRun, FailingExtractorGives9AndNothingIsExtracted) {
   UsePayload(GetParam().startable ? testing_support::StandInExtractor(Src(), 1) : std::string("not a program\n"));
   EXPECT_EQ(PrepareInstall(), kExtractorFailed);
   EXPECT_FALSE(fs::exists(ExtractorPath()));
+  EXPECT_EQ(WorkFoldersLeft(), 0);
   EXPECT_TRUE(Listing(target_).empty());
   EXPECT_EQ(gWorkspace.recordCount, 0u);
 }
@@ -321,7 +344,7 @@ TEST_F(InstallTest, ArchiveWithoutMarkerGives210) {
   ASSERT_EQ(PrepareInstall(), kPrepared);
   EXPECT_EQ(CompleteInstall(), kMarkerMissing);
   EXPECT_EQ(Listing(target_), (std::set<std::string>{"README.TXT", "INSTALL.TXT", "STDIO.H"}));
-  EXPECT_EQ(Listing(tmp_), std::set<std::string>{kArchiveNames[2]});
+  EXPECT_EQ(WorkFoldersLeft(), 0);
   EXPECT_EQ(gWorkspace.recordCount, 0u);
 }
 
@@ -330,7 +353,7 @@ TEST_F(InstallTest, EarlierInstallationInTheFolderIsRemovedFirst) {
   UseCopyingExtractor();
   ASSERT_EQ(PrepareInstall(), kPrepared);
   ASSERT_EQ(CompleteInstall(), 0);
-  ASSERT_EQ(SaveInstallList(), 0);
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
 
   // A later run finds the installation, one of its files modified.
   ResetWorkspace();

@@ -35,6 +35,7 @@ class SetupFixture : public ::testing::Test {
     fs::create_directory(tmp_);
     fs::create_directory(target_);
     ASSERT_TRUE(testing_support::UseTimeZone(kTestZone, kTestZoneMinutesEast));
+    testing_support::SetStateHome(stateHome_.path());  // the list read is this run's own, never the user's
     testing_support::SetEnv("TEMP", temp_.c_str());
     testing_support::SetEnv("TMP", tmp_.c_str());
     ResetWorkspace();
@@ -80,6 +81,7 @@ class SetupFixture : public ::testing::Test {
   }
 
   testing_support::ScratchFolder scratch_;
+  testing_support::ScratchFolder stateHome_;  // apart, so the scratch folder holds only what the test made
   std::string root_, temp_, tmp_, target_;
 };
 

@@ -1,9 +1,11 @@
 #include "list_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/platform.h"
 #include "records/install_list.h"
+#include "records/record_table.h"
 #include "records/startup.h"
 #include "records/workspace.h"
 #include "setup/after_install.h"
@@ -36,13 +38,18 @@ std::string PayloadBlock(const std::string& program, unsigned char flag, uint32_
 
 std::string PresentListText() {
   const Workspace& w = gWorkspace;
-  std::string text;
+  std::string text, unread;
+  uint32_t covered = 0;
   for (uint32_t i = 0; i < w.recordCount; ++i) {
     const RecordEntry& record = w.records[i];
     if (record.endOffset != 0) text.append(w.listText + record.startOffset, record.endOffset - record.startOffset);
+    uint32_t length = RecordLineLength((int32_t)i);
+    if (length == 0) continue;
+    if (record.startOffset > covered) unread.append(w.listText + covered, record.startOffset - covered);
+    covered = std::max(covered, record.startOffset + length);
   }
-  if (text.size() > kMaxStoredText) text.resize(kMaxStoredText);
-  return text;
+  if (w.listLength > covered) unread.append(w.listText + covered, w.listLength - covered);
+  return text + unread;
 }
 
 std::string RecordLine(const std::string& folder, const std::string& entries, const std::string& version,

@@ -22,7 +22,8 @@ std::string StoredList(const std::string& text);
 // An ExtractorPayload block around `program`; flag and checksum can be spoilt.
 std::string PayloadBlock(const std::string& program, unsigned char flag = 0, uint32_t sumDelta = 0);
 
-// What a save must store: the present records of the table, in order, cut to fit.
+// What a save must store: the present records of the table, in order, then
+// the text no record covers, unchanged.
 std::string PresentListText();
 
 // One InstallRecord line.

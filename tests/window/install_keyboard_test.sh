@@ -22,11 +22,12 @@ artifacts=$3
 begin_test "$artifacts"
 mkdir -p "$work/temp" "$work/programs" "$work/full"
 echo keep >"$work/full/KEEP.TXT"
-# The list's lock and copy go to a state folder of this test's own.
+# The list and its lock go to a private folder of this test's own, and the
+# command links to a folder of its own.
 export TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs" XDG_STATE_HOME="$work/state" \
   XDG_BIN_HOME="$work/bin"
 target=$work/programs/tarn/VXR4
-list=$work/temp/_VXR4FLI.TMP
+list=$work/state/tarn/_VXR4FLI.TMP
 
 # The client area's place on the 1024 x 768 screen, and client coordinates.
 left=141 top=167

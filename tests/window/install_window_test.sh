@@ -29,7 +29,7 @@ left=$((141 + frame_left)) top=$((167 + frame_top))
 
 xvfb_start 1024x768
 runner_start
-# The list's lock and copy go to a state folder of this test's own, and the
+# The list and its lock go to a private folder of this test's own, and the
 # command links (Linux) to a folder of its own.
 bg_start "$out" run_in TEMP="$work/temp" TMP="$work/temp" ProgramFiles="$work/programs" \
   "$state_variable=$work/state" XDG_BIN_HOME="$work/bin" -- "$install"

@@ -52,6 +52,7 @@ class FolderPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetWorkspace();
+    testing_support::SetStateHome(temp_.path());  // the list read is this empty one, never the user's
     testing_support::SetEnv("TEMP", temp_.path().c_str());
     testing_support::SetEnv("TMP", temp_.path().c_str());
     testing_support::SetEnv("ProgramFiles", "/programs");
@@ -76,13 +77,35 @@ class FolderPageTest : public ::testing::Test {
 const std::string kDefaultFolder = std::string("/programs") + kPathSeparator + "tarn" + kPathSeparator + "VXR4";
 constexpr char kRefused[] = "Folder name is not acceptable, please change it!";
 
+// The target folder a typed name gives where there are drives and shares,
+// and on POSIX; "<cwd>" stands for the current folder, "<drive>" for its
+// drive, and '/' for the platform's separator.
 struct TypedCase {
   std::string typed;
   bool acceptable;
-  std::string targetFolder;
+  std::string onDrives;
+  std::string onPosix;
 };
 
 void PrintTo(const TypedCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
+
+std::string Expected(const TypedCase& c) {
+  std::string folder = kDrivesAndShares ? c.onDrives : c.onPosix;
+  if (folder == kDefaultFolder) return folder;
+  std::string current = PlatCurrentFolder();
+  size_t from = 0;
+  for (const auto& [mark, text] : {std::pair<std::string, std::string>{"<cwd>", current},
+                                   std::pair<std::string, std::string>{"<drive>", current.substr(0, 2)}}) {
+    if (folder.compare(0, mark.size(), mark) == 0) {
+      folder.replace(0, mark.size(), text);
+      from = text.size();
+    }
+  }
+  for (size_t i = from; i < folder.size(); ++i) {
+    if (folder[i] == '/') folder[i] = kPathSeparator;
+  }
+  return folder;
+}
 
 class AcceptFolderNameTest : public FolderPageTest,
                              public ::testing::WithParamInterface<TypedCase> {};
@@ -92,7 +115,7 @@ TEST_P(AcceptFolderNameTest, JudgesTheTypedName) {
   form_.Edit1.UserType(c.typed);
   form_.Button3.Click();  // "Next"
   EXPECT_EQ(gWorkspace.folderRecordIndex, -1);
-  EXPECT_STREQ(gWorkspace.targetFolder, c.targetFolder.c_str());
+  EXPECT_EQ(std::string(gWorkspace.targetFolder), Expected(c));
   EXPECT_EQ(form_.Edit1.Text(), c.typed);
   if (c.acceptable) {
     EXPECT_EQ(gWorkspace.wizardState, wzReady);
@@ -104,48 +127,56 @@ TEST_P(AcceptFolderNameTest, JudgesTheTypedName) {
   }
 }
 
-const std::string kAtLimit(kMaxInstallFolder, 'x');
-const std::string kOneOver(kMaxInstallFolder + 1, 'x');
-const std::string k250(250, 'x');
+// Absolute names at the longest folder an install takes, one byte more, and
+// 250 bytes, on either kind of system.
+const std::string kRoot = kDrivesAndShares ? "C:/" : "/";
+const std::string kAtLimit = kRoot + std::string(kMaxInstallFolder - kRoot.size(), 'x');
+const std::string kOneOver = kAtLimit + "x";
+const std::string k250 = kRoot + std::string(250 - kRoot.size(), 'x');
 // Two-byte characters up to the limit, and a three-byte one past it.
-const std::string kGreekAtLimit = std::string(kMaxInstallFolder % 2, 'x') + [] {
+const std::string kGreekAtLimit = kRoot + std::string((kMaxInstallFolder - kRoot.size()) % 2, 'x') + [] {
   std::string text;
-  for (size_t i = 0; i < kMaxInstallFolder / 2; ++i) text += "\u0394";
+  for (size_t i = 0; i < (kMaxInstallFolder - kRoot.size()) / 2; ++i) text += "\u0394";
   return text;
 }();
-const std::string kCjkOver = std::string(kMaxInstallFolder - 2, 'x') + "\u8868";
+const std::string kCjkOver = kRoot + std::string(kMaxInstallFolder - kRoot.size() - 2, 'x') + "\u8868";
 
+// Refused on POSIX, where a relative "C:" is a name ending in a colon.
 INSTANTIATE_TEST_SUITE_P(
     Names, AcceptFolderNameTest,
-    ::testing::Values(TypedCase{"C:\\Program Files\\tarn\\VXR4", true, "C:\\Program Files\\tarn\\VXR4"},
-                      TypedCase{"C:\\Tools\\", true, "C:\\Tools"},
-                      TypedCase{"C:\\Tools\\\\", true, "C:\\Tools\\"},
-                      TypedCase{"Tools/", true, "Tools"},
-                      TypedCase{"Tools", true, "Tools"},
-                      TypedCase{"\\\\server\\share", true, "\\\\server\\share"},
-                      TypedCase{"C:\\a:b", true, "C:\\a:b"},
-                      TypedCase{"C:\\", false, "C:"},
-                      TypedCase{"C:/", false, "C:"},
-                      TypedCase{"C:", false, "C:"},
-                      TypedCase{"D:Tools", false, "D:Tools"},
-                      TypedCase{"", false, ""},
-                      TypedCase{"\\", false, ""},
-                      TypedCase{"/", false, ""},
+    ::testing::Values(TypedCase{"C:\\Program Files\\tarn\\VXR4", true, "C:/Program Files/tarn/VXR4",
+                                "<cwd>/C:/Program Files/tarn/VXR4"},
+                      TypedCase{"C:\\Tools\\", true, "C:/Tools", "<cwd>/C:/Tools"},
+                      TypedCase{"C:\\Tools\\\\", true, "C:/Tools", "<cwd>/C:/Tools"},
+                      TypedCase{"Tools/", true, "<cwd>/Tools", "<cwd>/Tools"},
+                      TypedCase{"Tools", true, "<cwd>/Tools", "<cwd>/Tools"},
+                      TypedCase{"\\\\server\\share", true, "//server/share", "/server/share"},
+                      TypedCase{"C:\\a:b", true, "C:/a:b", "<cwd>/C:/a:b"},
+                      TypedCase{"C:\\", false, "C:", "<cwd>/C:"},
+                      TypedCase{"C:/", false, "C:", "<cwd>/C:"},
+                      TypedCase{"C:", false, "C:", "<cwd>/C:"},
+                      TypedCase{"D:Tools", false, "D:Tools", "<cwd>/D:Tools"},
+                      TypedCase{"", false, "", ""},
+                      TypedCase{"/", false, "<drive>", ""},
+                      // Made plain by name: repeated separators, "." and "..".
+                      TypedCase{"//x//y/", true, "//x/y", "/x/y"},
+                      TypedCase{"/x/./y/z/../w", true, "<drive>/x/y/w", "/x/y/w"},
+                      TypedCase{"/x/../../y", true, "<drive>/y", "/y"},
                       // Bytes an InstallRecord line cannot carry.
-                      TypedCase{"/x/b\nc", false, "/x/b\nc"},
-                      TypedCase{"/x/b\rc/", false, "/x/b\rc"},
-                      TypedCase{"/x/b\"c", false, "/x/b\"c"},
-                      TypedCase{"/x/\x1f", false, "/x/\x1f"},
-                      TypedCase{"/x/caf\xc3\xa9 \x7f", true, "/x/caf\xc3\xa9 \x7f"},
+                      TypedCase{"/x/b\nc", false, "<drive>/x/b\nc", "/x/b\nc"},
+                      TypedCase{"/x/b\rc/", false, "<drive>/x/b\rc", "/x/b\rc"},
+                      TypedCase{"/x/b\"c", false, "<drive>/x/b\"c", "/x/b\"c"},
+                      TypedCase{"/x/\x1f", false, "<drive>/x/\x1f", "/x/\x1f"},
+                      TypedCase{"/x/caf\xc3\xa9 \x7f", true, "<drive>/x/caf\xc3\xa9 \x7f", "/x/caf\xc3\xa9 \x7f"},
                       // The longest folder an install takes, and one byte more:
                       // refused, the folder kept.
-                      TypedCase{kAtLimit, true, kAtLimit},
-                      TypedCase{kAtLimit + "\\", true, kAtLimit},
-                      TypedCase{kGreekAtLimit, true, kGreekAtLimit},
-                      TypedCase{kOneOver, false, kDefaultFolder},
-                      TypedCase{kCjkOver, false, kDefaultFolder},
-                      TypedCase{k250, false, kDefaultFolder},
-                      TypedCase{k250 + "\\", false, kDefaultFolder}));
+                      TypedCase{kAtLimit, true, kAtLimit, kAtLimit},
+                      TypedCase{kAtLimit + "\\", true, kAtLimit, kAtLimit},
+                      TypedCase{kGreekAtLimit, true, kGreekAtLimit, kGreekAtLimit},
+                      TypedCase{kOneOver, false, kDefaultFolder, kDefaultFolder},
+                      TypedCase{kCjkOver, false, kDefaultFolder, kDefaultFolder},
+                      TypedCase{k250, false, kDefaultFolder, kDefaultFolder},
+                      TypedCase{k250 + "\\", false, kDefaultFolder, kDefaultFolder}));
 
 TEST_F(FolderPageTest, BackKeepsTheTypedTextWhole) {
   form_.Edit1.UserType("C:\\Tools\\\\");
