@@ -57,6 +57,8 @@ FolderVerdict AcceptFolderText(const std::string& typed, FolderUse use) {
   w.folderRecordIndex = -1;
   if (typed.find('\0') != std::string::npos) return kFolderRefused;
   std::string folder = PlainFolder(AbsoluteFolder(WithHomeFolder(typed)).c_str());
+  // A root alone is no folder to install into: "/" and "C:\" are refused as "" and "C:".
+  if (!folder.empty() && IsPathSeparator(folder.back())) folder.pop_back();
   size_t longest = use == kFolderToInstall ? kMaxInstallFolder : kTargetFolderSize - 1;
   if (folder.size() > longest) return kFolderRefused;
   SetTargetFolder(folder.c_str());

@@ -404,7 +404,8 @@ TEST_F(CommandTest, FoldersAreRecordedAbsoluteAndPlain) {
   // Relative to the folder `install` runs in; found from any other.
   Outcome outcome = Install({"--unattended", "--folder", "rel/VXR4"}, TempVars(), home_);
   EXPECT_EQ(outcome.code, 0) << outcome.err;
-  EXPECT_EQ(outcome.out, Completed(home_ + "/rel/VXR4"));
+  EXPECT_EQ(outcome.out, Completed(home_ + "/rel/VXR4") + "\"" + commands_ +
+                            "/VXR4\" now runs this installation instead of the one in \"" + f_ + "\"\n");
   outcome = Install({"--uninstall", "--folder", home_ + "/rel/VXR4"}, TempVars(), g_);
   EXPECT_EQ(outcome.code, 0) << outcome.err;
   EXPECT_FALSE(FileExists(home_ + "/rel/VXR4"));
@@ -598,7 +599,12 @@ TEST_F(ListE2E, WithoutAPrivateFolderTempHoldsTheListAndAnotherUsersLockIsPassed
   const std::string folder = home_ + "/inst";
   Outcome outcome = Install({"--unattended", "--folder", folder}, vars);
   EXPECT_EQ(outcome.code, 0) << outcome.err;
-  EXPECT_EQ(outcome.out, Completed(folder));
+  // Without a private folder nothing outside the installation's folder can be
+  // remembered, so nothing is added there.
+  EXPECT_EQ(outcome.out, "The installation is completed!\nRemember to read files README.TXT and INSTALL.TXT\n"
+                         "in folder \"" + folder + "\"\nTo run the compiler, type \"" + folder +
+                         "/VXR4.EXE\" in a terminal\nNo private folder could remember additions: nothing was "
+                         "added outside the installation's folder\n");
   EXPECT_EQ(outcome.err, "No private folder: the list of installations is kept in TEMP only\n");
   EXPECT_EQ(Install({"--inspect"}, vars).out, Inspected({folder}));
 }
