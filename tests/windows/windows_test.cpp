@@ -147,10 +147,10 @@ TEST(AnsiList, FolderInTheCodePageIsFoundAndSavedInUtf8) {
   EXPECT_STREQ(gWorkspace.records[0].folder, folder.c_str());
   EXPECT_STREQ(gWorkspace.targetFolder, folder.c_str());
   gWorkspace.listChanged = 1;
-  ASSERT_EQ(SaveInstallList(), kListSaved);
+  ASSERT_EQ(SaveInstallList().state, kListSaved);
   std::vector<char> text(kListTextSize);
   uint32_t length = 0;
-  ASSERT_TRUE(ReadListFile((temp / "_VXR4FLI.TMP").c_str(), text.data(), &length));
+  ASSERT_EQ(ReadListFile((temp / "_VXR4FLI.TMP").c_str(), text.data(), &length, false), kListReadWhole);
   EXPECT_EQ(std::string(text.data(), length), RecordLine(folder));
 }
 
