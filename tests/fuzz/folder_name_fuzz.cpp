@@ -49,7 +49,8 @@ struct Scene {
 // plain.
 void CheckAccept(Scene& scene, const std::string& text) {
   std::string typed = text;
-  if (!typed.empty() && typed[0] == '~' && (typed.size() == 1 || IsPathSeparator(typed[1]))) {
+  if (!typed.empty() && typed[0] == '~' && (typed.size() == 1 || IsPathSeparator(typed[1])) &&
+      PlatHomeFolder() != nullptr) {
     typed = kHome + typed.substr(1);
   }
   Workspace& w = gWorkspace;
@@ -63,9 +64,14 @@ void CheckAccept(Scene& scene, const std::string& text) {
   Require(strnlen(w.targetFolder, kTargetFolderSize) < kTargetFolderSize, "target folder terminated");
   if (w.wizardState == wzFolder) return;
   std::string folder = w.targetFolder;
-  std::string absolute = IsPathSeparator(typed[0]) ? typed : std::string(PlatCurrentFolder()) + "/" + typed;
-  Require(IsPathSeparator(folder[0]) && PlainFolder(folder.c_str()) == folder, "the accepted folder is absolute and plain");
-  Require(SameFolder(folder.c_str(), absolute.c_str()), "the accepted folder is the typed one");
+  // Where there are drives, "C:\x" is absolute and "\x" is on the current drive.
+  bool typedDrive = kDrivesAndShares && typed.size() > 1 && typed[1] == ':';
+  std::string absolute = IsPathSeparator(typed[0]) || typedDrive ? typed : std::string(PlatCurrentFolder()) + "/" + typed;
+  bool driveRoot = kDrivesAndShares && folder.size() > 2 && folder[1] == ':' && IsPathSeparator(folder[2]);
+  Require((IsPathSeparator(folder[0]) || driveRoot) && PlainFolder(folder.c_str()) == folder,
+          "the accepted folder is absolute and plain");
+  const char* onDrive = driveRoot && IsPathSeparator(typed[0]) ? folder.c_str() + 2 : folder.c_str();
+  Require(SameFolder(onDrive, absolute.c_str()), "the accepted folder is the typed one");
   Require(!folder.empty(), "an empty folder is refused");
   Require(RecordCarriesFolder(folder.c_str()), "an accepted folder can be recorded");
 }

@@ -53,6 +53,7 @@ install_as() {
   shift
   as_account "$account" "C:\\names\\install.exe $*"
 }
+# The completion's own three lines; what the install added outside its folder follows them.
 completed() { printf 'The installation is completed!\nRemember to read files README.TXT and INSTALL.TXT\nin folder "%s"\n' "$1"; }
 inspected() { printf 'VXR4 DEMO 1.0E "%s"\nInstallation inspected, status OK\n' "$1"; }
 expect() {
@@ -67,7 +68,7 @@ installed_whole() {
 # ---- The accounts: the per-user default, found again, the folder printed.
 for account in Łukasz 张伟; do
   folder="C:\\users\\$account\\AppData\\Local\\Programs\\tarn\\VXR4"
-  expect "$account install" "$(install_as "$account" --unattended)" "$(completed "$folder")"
+  expect "$account install" "$(install_as "$account" --unattended | head -n 3)" "$(completed "$folder")"
   installed_whole "$drive/users/$account/AppData/Local/Programs/tarn/VXR4"
   expect "$account inspect" "$(install_as "$account" --inspect)" "$(inspected "$folder")"
   expect "$account VXR4.EXE" "$(as_account "$account" "$folder\\VXR4.EXE" | sed -n 2p)" "Installed in $folder"
@@ -76,13 +77,13 @@ done
 
 # ---- --folder in Greek and with an emoji; the folder limit; a long TEMP.
 folder='C:\names\Δημήτρης\🙂\VXR4'
-expect "Greek and emoji" "$(install_as Łukasz --unattended --folder "$folder")" "$(completed "$folder")"
+expect "Greek and emoji" "$(install_as Łukasz --unattended --folder "$folder" | head -n 3)" "$(completed "$folder")"
 installed_whole "$drive/names/Δημήτρης/🙂/VXR4"
 expect "Greek and emoji inspect" "$(install_as Łukasz --inspect --folder "$folder")" "$(inspected "$folder")"
 
 longest=$(printf 'C:\\names\\%s' "$(printf 'é%.0s' $(seq 1 115))")  # 239 bytes
 [ "$(printf %s "$longest" | wc -c)" = 239 ] || fail "the longest folder is $(printf %s "$longest" | wc -c) bytes"
-expect "at the limit" "$(install_as Łukasz --unattended --folder "$longest")" "$(completed "$longest")"
+expect "at the limit" "$(install_as Łukasz --unattended --folder "$longest" | head -n 3)" "$(completed "$longest")"
 installed_whole "$drive/names/$(printf 'é%.0s' $(seq 1 115))"
 over="${longest}x"
 expect "one byte over" "$(install_as Łukasz --unattended --folder "$over" 2>&1 | tr -d "\r")" \
@@ -92,14 +93,14 @@ expect "one byte over" "$(install_as Łukasz --unattended --folder "$over" 2>&1 
 long_temp="$drive/names/$(printf 't%.0s' $(seq 1 100))/$(printf 'ł%.0s' $(seq 1 60))"
 mkdir -p "$long_temp"
 win_temp=$(printf 'C:\\names\\%s\\%s' "$(printf 't%.0s' $(seq 1 100))" "$(printf 'ł%.0s' $(seq 1 60))")
-expect "long TEMP" "$(wine_run cmd /c "set TEMP=$win_temp&& set TMP=$win_temp&& C:\\names\\install.exe --unattended --folder C:\\names\\lt")" \
+expect "long TEMP" "$(wine_run cmd /c "set TEMP=$win_temp&& set TMP=$win_temp&& C:\\names\\install.exe --unattended --folder C:\\names\\lt" | head -n 3)" \
   "$(completed 'C:\names\lt')"
 installed_whole "$drive/names/lt"
 
 # ---- A Japanese system: 表 is 95 5C in code page 932.
 if [ "$(LC_ALL=ja_JP.UTF-8 wine_run "C:\\names\\window_facts.exe" --code-page 2>/dev/null)" = 932 ]; then
   folder='C:\names\w4\t5\VXR4表'
-  expect "932 install" "$(LC_ALL=ja_JP.UTF-8 install_as 张伟 --unattended --folder "$folder")" "$(completed "$folder")"
+  expect "932 install" "$(LC_ALL=ja_JP.UTF-8 install_as 张伟 --unattended --folder "$folder" | head -n 3)" "$(completed "$folder")"
   installed_whole "$drive/names/w4/t5/VXR4表"
   [ -z "$(ls "$drive/names/w4/t5" | grep -v '^VXR4表$')" ] || fail "files beside the folder: $(ls "$drive/names/w4/t5")"
   expect "932 inspect" "$(LC_ALL=ja_JP.UTF-8 install_as 张伟 --inspect --folder "$folder")" "$(inspected "$folder")"
