@@ -312,11 +312,34 @@ BackendFolder* BackendOpenFolder(const char* path, unsigned flags) {
 }
 
 void BackendCloseFolder(BackendFolder* folder) {
-  CloseHandle(folder->handle);
+  if (folder->handle != INVALID_HANDLE_VALUE) CloseHandle(folder->handle);
   delete folder;
 }
 
 bool BackendOpenToOthers(const char*) { return false; }
+
+PlatFind* BackendFindFirstIn(BackendFolder* folder, unsigned attributeMask, PlatFindData* out) {
+  return BackendFindFirst(InFolder(folder, "*.*").c_str(), attributeMask, out);
+}
+
+// The held handle shares no deletion, so it is let go first; the folder is
+// opened again for deletion as itself, never through a reparse point, and goes
+// when that handle closes, only if it is empty.
+int BackendRemoveHeldFolder(BackendFolder* folder) {
+  if (folder->handle != INVALID_HANDLE_VALUE) CloseHandle(folder->handle);
+  folder->handle = INVALID_HANDLE_VALUE;
+  HANDLE handle = CreateFileA(folder->path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                              kNoFollow, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return -1;
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_DISPOSITION_INFO dispose = {TRUE};
+  bool removed = GetFileInformationByHandle(handle, &info) &&
+                 (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                 (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+                 SetFileInformationByHandle(handle, FileDispositionInfo, &dispose, sizeof dispose);
+  CloseHandle(handle);
+  return removed ? 0 : -1;
+}
 
 BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned flags) {
   return BackendOpenWrite(InFolder(folder, name).c_str(), flags | kPlatExclusive | kPlatNoFollow);

@@ -10,8 +10,8 @@
 
 namespace {
 
-// The record's folder, held while its files are looked at or deleted; null
-// when it is gone or has become a link.
+// The record's folder, held while its files are looked at; null when it is
+// gone or has become a link.
 PlatFolder* HoldCurrentFolder() { return PlatOpenFolder(gWorkspace.currentFolder, kPlatNoFollow); }
 
 // Only a plain name inside the record's folder whose joined path fits is
@@ -70,9 +70,9 @@ uint32_t ScanEntries(PlatFolder* folder, const RecordEntry& record) {
   return i;
 }
 
-}  // namespace
-
-void ScanRecord(int32_t index) {
+// The scan, through `held` when the caller holds the record's folder, else
+// through the folder opened for it.
+void ScanRecordHeld(int32_t index, PlatFolder* held) {
   Workspace& w = gWorkspace;
   if (index == w.lastScannedIndex) return;
   w.lastScannedIndex = index;
@@ -87,32 +87,41 @@ void ScanRecord(int32_t index) {
   w.typeLetter = (signed char)w.listText[record.startOffset];
   if (w.typeLetter > 'A' || record.endOffset == 0) return;
 
-  PlatFolder* folder = HoldCurrentFolder();
+  PlatFolder* folder = held != nullptr ? held : HoldCurrentFolder();
   w.entryCount = ScanEntries(folder, record);
-  if (folder != nullptr) PlatCloseFolder(folder);
+  if (folder != nullptr && folder != held) PlatCloseFolder(folder);
 }
 
-int UninstallRecord(int32_t index, int removeModified) {
+}  // namespace
+
+void ScanRecord(int32_t index) { ScanRecordHeld(index, nullptr); }
+
+int UninstallRecordIn(int32_t index, int removeModified, PlatFolder* folder) {
   Workspace& w = gWorkspace;
   if (w.typeLetter > 'A' || (uint32_t)index >= w.recordCount) return 1;
   RecordEntry& record = w.records[index];
   if (record.folder == nullptr || !PlatExists(record.folder)) return 1;
-  ScanRecord(index);
-  // Deleted only through the folder as it is held now: when it cannot be held
-  // (it has become a link since), no file is deleted, as if each deletion
-  // had failed.
-  PlatFolder* folder = HoldCurrentFolder();
-  int result = folder == nullptr ? 1 : 0;
-  for (uint32_t i = 0; folder != nullptr && i < w.entryCount; ++i) {
+  if (folder == nullptr) return kUninstallRefused;
+  ScanRecordHeld(index, folder);
+  int result = 0;
+  for (uint32_t i = 0; i < w.entryCount; ++i) {
     const FileEntry& entry = w.entries[i];
     bool remove = entry.status == Unchanged || (removeModified != 0 && entry.status == Modified);
     if (!remove || !InstalledFileName(entry.name)) continue;
     if (ChangedSinceScan(folder, entry) || PlatDeleteIn(folder, entry.name) != kPlatDeleted) result = 1;
   }
-  if (folder != nullptr) PlatCloseFolder(folder);
   record.endOffset = 0;
   w.entryCount = 0;
   w.listChanged = 1;
   w.versionFlag = kVersionRemoved;
+  return result;
+}
+
+int UninstallRecord(int32_t index, int removeModified) {
+  Workspace& w = gWorkspace;
+  if ((uint32_t)index >= w.recordCount || w.records[index].folder == nullptr) return 1;
+  PlatFolder* folder = PlatOpenFolder(w.records[index].folder, kPlatHeld);
+  int result = UninstallRecordIn(index, removeModified, folder);
+  if (folder != nullptr) PlatCloseFolder(folder);
   return result;
 }

@@ -86,9 +86,13 @@ int RunInstallSteps() {
   if (FindRecordByFolder() == 0 || agreed.empty() || RecordText(w.folderRecordIndex) != agreed) {
     w.folderRecordIndex = -1;
   }
-  int result = PrepareInstall();
-  if (result == kPrepared) result = CompleteInstall();
+  // One handle on the target from before its emptiness check until the
+  // record is saved: every archive, stamp and look goes through it.
+  PlatFolder* target = nullptr;
+  int result = PrepareInstall(&target);
+  if (result == kPrepared) result = CompleteInstall(target);
   gLastSave = SaveInstallList();
+  if (target != nullptr) PlatCloseFolder(target);
   UnlockInstallList();
   return result;
 }
@@ -172,9 +176,18 @@ UninstallOutcome UninstallCurrentRecord() {
   w.lastScannedIndex = w.currentRecord;
   bool removed = true;
   if ((uint32_t)w.currentRecord < w.recordCount) {
-    removed = UninstallRecord(w.currentRecord, w.removeModified) == 0;
+    // Held as the install holds its target, from the scan to the folder's
+    // own removal through the folder above it.
+    PlatFolder* folder = PlatOpenFolder(w.records[w.currentRecord].folder, kPlatHeld);
+    int result = UninstallRecordIn(w.currentRecord, w.removeModified, folder);
+    removed = result == 0;
     // With modified files kept the folder cannot be empty, so it stays.
-    if (removed && w.removeModified == 1) removed = PlatRemoveDir(w.currentFolder) == 0;
+    if (removed && w.removeModified == 1) removed = PlatRemoveHeldFolder(folder) == 0;
+    if (folder != nullptr) PlatCloseFolder(folder);
+    if (result == kUninstallRefused) {
+      UnlockInstallList();
+      return kUninstallRefusedShared;
+    }
     if (!removed) w.records[w.currentRecord].entriesOffset = kRemovalFailedMark;
     gLastSave = SaveInstallList();
   } else {  // another process removed it meanwhile

@@ -29,7 +29,7 @@ using testing_support::MakeFolder;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-constexpr uid_t kUserUid = 61000;  // the ordinary user when the tests run as root
+using testing_support::kUserUid;  // the ordinary user when the tests run as root
 constexpr char kTempNotSet[] = "Environment variable TEMP (TMP) is not correct set!\n";
 
 std::string Completed(const std::string& folder) {

@@ -236,9 +236,11 @@ class InstallFaults : public FaultTest, public ::testing::WithParamInterface<Ins
       newList_ = PresentListText();
       return result;
     }
-    int result = PrepareInstall();
-    if (result == kPrepared) result = CompleteInstall();
+    PlatFolder* target = nullptr;
+    int result = PrepareInstall(&target);
+    if (result == kPrepared) result = CompleteInstall(target);
     SaveAtClose();
+    if (target != nullptr) PlatCloseFolder(target);
     return result;
   }
 
@@ -255,7 +257,11 @@ class InstallFaults : public FaultTest, public ::testing::WithParamInterface<Ins
       return;
     }
     if (result != 0) {
-      EXPECT_EQ(newList_, "") << "a failed install recorded";
+      // The earlier record stays only when the target could not be held, before anything was removed.
+      EXPECT_EQ(newList_.find("STDIO.H"), std::string::npos) << "a failed install recorded";
+      if (!newList_.empty()) {
+        EXPECT_EQ(ReadFile(folder_ + "/INSTALL.TXT"), "changed");
+      }
       return;
     }
     std::string installed = gWorkspace.targetFolder;  // as the folder walk left it
@@ -377,6 +383,13 @@ class UninstallFaults : public FaultTest {
   void CheckResult(int result, PlatOp op, bool faultBeforeSave) override {
     if (faultBeforeSave && op == kOpDelete) {
       EXPECT_EQ(result, 1);
+    }
+    // A folder that cannot be held is not touched, and its record stays.
+    if (result == kUninstallRefused) {
+      EXPECT_EQ(op, kOpOpen);
+      EXPECT_TRUE(FileExists(target_ + "/inst/README.TXT"));
+      EXPECT_NE(newList_.find(target_ + "/inst"), std::string::npos);
+      return;
     }
     EXPECT_EQ(newList_, RecordLine(target_ + "/keep", kEntries)) << "the record is removed whatever failed";
     if (result == 0) {

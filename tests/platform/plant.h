@@ -9,3 +9,8 @@ bool PlantLink(const std::string& path, const std::string& to);
 bool PlantPipe(const std::string& path);
 bool GiveToOtherUser(const std::string& path);
 bool OpenFolderToOthers(const std::string& folder);
+// Gives the link itself, not what it points to, to another user.
+bool GiveLinkToOtherUser(const std::string& link);
+// Lets the group of the folder or file write it (folder 775, file 664): a
+// group with another user in it, or one that no other user is in.
+bool ShareWithGroup(const std::string& path, bool anotherMember);

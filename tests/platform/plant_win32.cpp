@@ -14,3 +14,7 @@ bool PlantPipe(const std::string&) { return false; }
 bool GiveToOtherUser(const std::string&) { return false; }
 
 bool OpenFolderToOthers(const std::string&) { return false; }
+
+bool GiveLinkToOtherUser(const std::string&) { return false; }
+
+bool ShareWithGroup(const std::string&, bool) { return false; }

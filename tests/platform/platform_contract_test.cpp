@@ -372,6 +372,88 @@ TEST_F(PlatformContract, FolderThatIsALinkOrOpenToOthersIsRefused) {
   }
 }
 
+// A group no other user is in is the owner's private group: its write is the
+// owner's own. A group with another member is others.
+TEST_F(PlatformContract, GroupWriteIsOthersOnlyWithAnotherMember) {
+  for (bool anotherMember : {false, true}) {
+    SCOPED_TRACE(anotherMember ? "another member" : "private group");
+    const std::string folder = anotherMember ? "G2" : "G1";
+    ASSERT_EQ(PlatMakeDir(At(folder).c_str()), 0);
+    ASSERT_EQ(PlatMakeDir(At(folder + "\\SUB").c_str()), 0);
+    Write(folder + "\\LIST", "list");
+    if (!ShareWithGroup(At(folder), anotherMember) || !ShareWithGroup(At(folder + "\\LIST"), anotherMember)) {
+      GTEST_SKIP() << "no group can be given here";
+    }
+    EXPECT_EQ(PlatOpenToOthers(At(folder + "\\SUB").c_str()), anotherMember);
+    PlatFolder* held = PlatOpenFolder(At(folder + "\\SUB").c_str(), kPlatHeld);
+    EXPECT_EQ(held == nullptr, anotherMember);
+    if (held != nullptr) PlatCloseFolder(held);
+    PlatFile* list = PlatOpenRead(At(folder + "\\LIST").c_str(), kPlatOwnFile);
+    EXPECT_EQ(list == nullptr, anotherMember);
+    if (list != nullptr) PlatClose(list);
+  }
+}
+
+// A link on the way counts by its owner, whatever the system's
+// protected_symlinks: the user's own is followed, another user's is refused,
+// also when reached through a link of the user's.
+TEST_F(PlatformContract, AnotherUsersLinkOnTheWayIsRefused) {
+  ASSERT_EQ(PlatMakeDir(At("D").c_str()), 0);
+  ASSERT_EQ(PlatMakeDir(At("D\\SUB").c_str()), 0);
+  if (!PlantLink(At("MINE"), At("D")) || !PlantLink(At("THEIRS"), At("D")) ||
+      !PlantLink(At("MINE2"), At("THEIRS")) || !GiveLinkToOtherUser(At("THEIRS"))) {
+    GTEST_SKIP() << "no link can be given to another user here";
+  }
+  struct Case {
+    const char* path;
+    bool refused;
+  } cases[] = {{"MINE\\SUB", false}, {"THEIRS\\SUB", true}, {"MINE2\\SUB", true}, {"THEIRS", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(PlatOpenToOthers(At(c.path).c_str()), c.refused);
+    PlatFolder* held = PlatOpenFolder(At(c.path).c_str(), kPlatUnshared);
+    EXPECT_EQ(held == nullptr, c.refused);
+    if (held != nullptr) PlatCloseFolder(held);
+  }
+  PlatFolder* unjudged = PlatOpenFolder(At("THEIRS\\SUB").c_str(), 0);
+  EXPECT_NE(unjudged, nullptr);
+  if (unjudged != nullptr) PlatCloseFolder(unjudged);
+}
+
+// Listed and removed through the handle: the folder goes only when empty and
+// while its name in the folder above is still it.
+TEST_F(PlatformContract, HeldFolderIsListedAndRemovedThroughTheFolderAbove) {
+  ASSERT_EQ(PlatMakeDir(At("D").c_str()), 0);
+  Write("D\\A", "a");
+  PlatFolder* folder = PlatOpenFolder(At("D").c_str(), kPlatHeld);
+  ASSERT_NE(folder, nullptr);
+  std::set<std::string> names;
+  PlatFindData entry;
+  PlatFind* find = PlatFindFirstIn(folder, kAttrHidden | kAttrSystem | kAttrFolder, &entry);
+  ASSERT_NE(find, nullptr);
+  do {
+    names.insert(entry.name);
+  } while (PlatFindNext(find, &entry) == 0);
+  PlatFindClose(find);
+  EXPECT_EQ(names, (std::set<std::string>{".", "..", "A"}));
+  EXPECT_EQ(PlatRemoveHeldFolder(folder), -1);
+  EXPECT_EQ(PlatDeleteIn(folder, "A"), kPlatDeleted);
+  EXPECT_EQ(PlatRemoveHeldFolder(folder), 0);
+  EXPECT_FALSE(PlatExists(At("D").c_str()));
+  PlatCloseFolder(folder);
+
+  ASSERT_EQ(PlatMakeDir(At("E").c_str()), 0);
+  folder = PlatOpenFolder(At("E").c_str(), kPlatHeld);
+  ASSERT_NE(folder, nullptr);
+  if (PlatRename(At("E").c_str(), At("MOVED").c_str()) == 0) {
+    ASSERT_EQ(PlatMakeDir(At("E").c_str()), 0);
+    EXPECT_EQ(PlatRemoveHeldFolder(folder), -1);
+    EXPECT_TRUE(PlatExists(At("E").c_str()));
+    EXPECT_TRUE(PlatExists(At("MOVED").c_str()));
+  }
+  PlatCloseFolder(folder);
+}
+
 // The list and the archives count only when they are the user's own.
 TEST_F(PlatformContract, AnotherUsersFileIsNotOwn) {
   Write("T", "theirs");

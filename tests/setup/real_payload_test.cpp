@@ -53,8 +53,8 @@ TEST_F(RealPayloadTest, InstallsEveryFileStampedAndRecorded) {
   gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize};
   const std::string folder = target_ + "/VXR4";
   SetTarget(folder);
-  ASSERT_EQ(PrepareInstall(), 0);
-  ASSERT_EQ(CompleteInstall(), 0);
+  ASSERT_EQ(Prepare(), 0);
+  ASSERT_EQ(Complete(), 0);
   // The folder did not exist: its cut separator comes back as the program writes it.
   const std::string recorded = target_ + kPathSeparator + "VXR4";
   EXPECT_EQ(std::string(gWorkspace.targetFolder), recorded);
