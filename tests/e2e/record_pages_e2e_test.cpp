@@ -294,7 +294,7 @@ TEST_F(WizardE2E, DetailsOfASingleFlaggedFile) {
 
 // ---- Uninstall.
 
-enum class Sabotage { kNone, kFileBecomesFolder, kFolderDeleted, kEditedAfterScan };
+enum class Sabotage { kNone, kFileBecomesFolder, kFolderDeleted, kEditedAfterScan, kFolderOpenedToOthers };
 
 struct UninstallCase {
   const char* name;
@@ -326,6 +326,10 @@ TEST_P(UninstallTest, RemovesTheInstallation) {
     std::filesystem::remove_all(folder);
   } else if (c.sabotage == Sabotage::kEditedAfterScan) {
     ModifyFile(folder + "/README.TXT");  // never offered for removal
+  } else if (c.sabotage == Sabotage::kFolderOpenedToOthers) {
+    // Anyone could now swap a name in it for a link to another folder.
+    if (!testing_support::KeepsRights()) GTEST_SKIP() << "no rights for others here";
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
   }
   screen = driver->Do("click Button3");
   if (c.answer != nullptr) {
@@ -344,13 +348,18 @@ TEST_P(UninstallTest, RemovesTheInstallation) {
   EXPECT_EQ(screen["buttons.Button3.caption"], "Finish");
 
   screen = driver->Do("click Button3");
+  const bool refused = c.sabotage == Sabotage::kFolderOpenedToOthers;
   EXPECT_EQ(screen["stateName"], "wzInspect");
-  EXPECT_EQ(screen["label"], c.label ? c.label : earlierStatus);
-  EXPECT_EQ(screen.Button(3), c.sabotage == Sabotage::kFolderDeleted ? "on" : "off");
+  EXPECT_EQ(screen["label"], refused ? earlierStatus + "\nA folder or a folder above it is a link or may be changed by "
+                                                       "other users"
+                             : c.label ? c.label
+                                       : earlierStatus);
+  EXPECT_EQ(screen.Button(3), c.sabotage == Sabotage::kFolderDeleted || refused ? "on" : "off");
   EXPECT_EQ(FileExists(folder), c.folderStays);
-  bool readmeKept = (c.answer != nullptr && std::string(c.answer) == "No") || c.sabotage == Sabotage::kEditedAfterScan;
+  bool readmeKept = (c.answer != nullptr && std::string(c.answer) == "No") ||
+                    c.sabotage == Sabotage::kEditedAfterScan || refused;
   EXPECT_EQ(FileExists(folder + "/README.TXT"), readmeKept);
-  EXPECT_FALSE(FileExists(folder + "/LICENSE.TXT"));
+  EXPECT_EQ(FileExists(folder + "/LICENSE.TXT"), refused);
 
   screen = driver->Do("click Button2");
   // A refused uninstall removed nothing, so the main page still sees ours.
@@ -370,6 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
         UninstallCase{"file edited after the scan", false, nullptr, Sabotage::kEditedAfterScan, kNotRemoved, true,
                       false},
         UninstallCase{"folder deleted after start-up", false, nullptr, Sabotage::kFolderDeleted, nullptr, false,
+                      true},
+        UninstallCase{"folder opened to others", false, nullptr, Sabotage::kFolderOpenedToOthers, nullptr, true,
                       true}),
     [](const ::testing::TestParamInfo<UninstallCase>& info) {
       std::string name = info.param.name;

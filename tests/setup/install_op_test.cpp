@@ -76,6 +76,16 @@ INSTANTIATE_TEST_SUITE_P(Install, PayloadChecks,
 
 TEST_F(InstallTest, EmptyPayloadGives7) { EXPECT_EQ(Prepare(), kPayloadDamaged); }
 
+// TMP set but empty would send the archives to the current folder unchecked.
+TEST_F(InstallTest, EmptyTmpGives3AndWritesNothing) {
+  UsePayload(kDoNothing);
+  gWorkspace.tmpFolder = "";
+  SetTarget(root_ + "/new");
+  EXPECT_EQ(Prepare(), kTempFolderMissing);
+  EXPECT_FALSE(fs::exists(root_ + "/new"));
+  EXPECT_FALSE(fs::exists(ExtractorPath()));
+}
+
 // ---- The target folder ----
 
 enum Content { kNothing, kOneFile, kOneHiddenFile, kOneEmptyFolder, kTargetIsFile };
@@ -312,6 +322,26 @@ TEST_F(InstallTest, ArchiveWithoutMarkerGives210) {
   EXPECT_EQ(Listing(target_), (std::set<std::string>{"README.TXT", "INSTALL.TXT", "STDIO.H"}));
   EXPECT_EQ(Listing(tmp_), std::set<std::string>{kArchiveNames[2]});
   EXPECT_EQ(gWorkspace.recordCount, 0u);
+}
+
+// The target is reached once: a link on its way switched to another folder of
+// the user's after the start changes nothing the install writes.
+TEST_F(InstallTest, TargetHeldFromTheStartTakesEveryArchive) {
+  const std::string real = root_ + "/real", other = root_ + "/other", via = root_ + "/via";
+  fs::create_directory(real);
+  fs::create_directories(other + "/VXR4");
+  WriteBytes(other + "/VXR4/STDIO.H", "the user's own");
+  if (!testing_support::MakeLink(real, via)) GTEST_SKIP() << "no links here";
+  PrepareProduct(true);
+  UseCopyingExtractor();
+  SetTarget(via + "/VXR4");
+  ASSERT_EQ(Prepare(), kPrepared);
+  fs::remove(via);
+  ASSERT_TRUE(testing_support::MakeLink(other, via));
+  ASSERT_EQ(Complete(), 0);
+  EXPECT_EQ(Listing(real + "/VXR4"), (std::set<std::string>{"README.TXT", "INSTALL.TXT", "STDIO.H", "VXR4.EXE"}));
+  EXPECT_EQ(Listing(other + "/VXR4"), std::set<std::string>{"STDIO.H"});
+  EXPECT_EQ(ReadBytes(other + "/VXR4/STDIO.H"), "the user's own");
 }
 
 TEST_F(InstallTest, EarlierInstallationInTheFolderIsRemovedFirst) {

@@ -46,7 +46,7 @@ class SetupFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (held_ != nullptr) PlatCloseFolder(held_);
+    if (heldTarget_ != nullptr) PlatCloseFolder(heldTarget_);
     EXPECT_EQ(PlatOpenStreams(), 0);
     PlatResetFaults();
     gExtractorPayload = {nullptr, 0};
@@ -66,15 +66,15 @@ class SetupFixture : public ::testing::Test {
 
   // The install's two phases over one held target, closed at the end.
   int Prepare() {
-    if (held_ != nullptr) PlatCloseFolder(held_);
-    return PrepareInstall(&held_);
+    if (heldTarget_ != nullptr) PlatCloseFolder(heldTarget_);
+    return PrepareInstall(&heldTarget_);
   }
-  int Complete() { return CompleteInstall(held_); }
+  int Complete() { return CompleteInstall(heldTarget_); }
 
   // The target folder, held as the install holds it from the first use on.
   PlatFolder* Target() {
-    if (held_ == nullptr) held_ = PlatOpenFolder(gWorkspace.targetFolder, kPlatHeld);
-    return held_;
+    if (heldTarget_ == nullptr) heldTarget_ = PlatOpenFolder(gWorkspace.targetFolder, kPlatHeld);
+    return heldTarget_;
   }
   // One archive into the held target folder.
   void Extract(const char* name, uint32_t index) { ExtractArchive(Target(), name, index); }
@@ -98,7 +98,7 @@ class SetupFixture : public ::testing::Test {
 
   testing_support::ScratchFolder scratch_;
   std::string root_, temp_, tmp_, target_;
-  PlatFolder* held_ = nullptr;
+  PlatFolder* heldTarget_ = nullptr;
 };
 
 // A field of 250 bytes holding the marker, inside some program bytes.
