@@ -55,8 +55,9 @@ enum : unsigned {
   // FlushFileBuffers; PlatRename also writes through.
   kPlatSync = 8,
   // PlatOpenRead only. Refuse a file that is not the user's own (TEMP and TMP
-  // may be shared). POSIX: its owner, and no write for group or others.
-  // Windows: its owner is the user's SID (or the token's default owner).
+  // may be shared). POSIX: its owner, and no write for others or for a group
+  // with another user in it (see kPlatUnshared). Windows: its owner is the
+  // user's SID (or the token's default owner).
   kPlatOwnFile = 16,
 };
 
@@ -129,8 +130,7 @@ void PlatDoneWith(const void* data, size_t size);
 
 // One change at a time across processes. Takes an exclusive lock on the file
 // at `path`, created owner-only when missing; a link, or a file that is not
-// the user's own (POSIX: another owner, or writable by group or others), is
-// refused. While another process holds it, waits up to `waitMilliseconds`.
+// the user's own (as kPlatOwnFile judges; Windows: its owner), is refused. While another process holds it, waits up to `waitMilliseconds`.
 // The system drops the lock when the process ends, however it ends; a
 // program started later does not inherit it. Null when it was not had.
 // POSIX: flock. Windows: LockFileEx. Memory: held within the process only.
@@ -204,7 +204,8 @@ struct PlatFolder;
 // member may write and that is not sticky (a group no other user has as
 // primary group or is listed in is its owner's private group: the user's
 // own); and a link on the way that belongs to such a user, whatever the
-// system's protected_symlinks says. Windows: no effect.
+// system's protected_symlinks says. Windows: a folder whose owner or access
+// list lets another account change it, or a reparse point on the way.
 enum : unsigned { kPlatUnshared = 32 };
 // How the install holds its target and the uninstall its folder.
 constexpr unsigned kPlatHeld = kPlatNoFollow | kPlatUnshared;

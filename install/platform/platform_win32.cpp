@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "folder_rule_win32.h"
 #include "owner_check_win32.h"
 #include "owner_only_win32.h"
 #include "platform_backend.h"
@@ -304,7 +305,8 @@ BackendFolder* BackendOpenFolder(const char* path, unsigned flags) {
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-      ((flags & kPlatNoFollow) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
+      ((flags & kPlatNoFollow) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) ||
+      ((flags & kPlatUnshared) && FolderPathOpenToOthers(path))) {
     CloseHandle(handle);
     return nullptr;
   }
@@ -316,7 +318,7 @@ void BackendCloseFolder(BackendFolder* folder) {
   delete folder;
 }
 
-bool BackendOpenToOthers(const char*) { return false; }
+bool BackendOpenToOthers(const char* path) { return FolderPathOpenToOthers(path); }
 
 PlatFind* BackendFindFirstIn(BackendFolder* folder, unsigned attributeMask, PlatFindData* out) {
   return BackendFindFirst(InFolder(folder, "*.*").c_str(), attributeMask, out);
@@ -423,7 +425,8 @@ PlatLock* BackendLockFile(const char* path, long waitMilliseconds) {
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+      !FileOwnedByUser(handle)) {
     CloseHandle(handle);
     return nullptr;
   }

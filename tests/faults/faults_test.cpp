@@ -319,6 +319,18 @@ void SwapFolderForLink() {
   if (!fs::exists(fs::symlink_status(gSwapFolder))) fs::create_directory_symlink(gVictim, gSwapFolder, ignored);
 }
 
+// Whether a folder held by the platform can be renamed meanwhile.
+bool HeldFolderMoves() {
+  ScratchFolder scratch;
+  const std::string folder = scratch.path() + "/held";
+  MakeFolder(folder);
+  PlatFolder* held = PlatOpenFolder(folder.c_str(), kPlatHeld);
+  std::error_code failed;
+  fs::rename(folder, folder + ".moved", failed);
+  if (held != nullptr) PlatCloseFolder(held);
+  return !failed;
+}
+
 // Before each open of the install in turn, the swap above. The victim's files
 // never change and nothing blocks, whatever the install's result.
 TEST_P(InstallFaults, SwappedFolderAndPlantedNamesChangeNoVictimFile) {
@@ -340,7 +352,11 @@ TEST_P(InstallFaults, SwappedFolderAndPlantedNamesChangeNoVictimFile) {
     EXPECT_EQ(Contents(gVictim), before);
     swapsAmidFiles += fs::exists(folder_ + ".aside/README.TXT") ? 1 : 0;
   }
-  EXPECT_GT(swapsAmidFiles, 0) << "no swap fell between two files";
+  // Windows holds the target without delete sharing from the start to the
+  // end: there no swap can fall amid the files at all.
+  if (HeldFolderMoves()) {
+    EXPECT_GT(swapsAmidFiles, 0) << "no swap fell between two files";
+  }
 }
 
 std::string InstallRowName(const ::testing::TestParamInfo<InstallRow>& info) {

@@ -16,3 +16,5 @@ bool OpenFolderToOthers(const std::string& folder) {
 bool GiveLinkToOtherUser(const std::string&) { return false; }
 
 bool ShareWithGroup(const std::string&, bool) { return false; }
+
+OwnLinkOnTheWay OwnLinksOnTheWay() { return OwnLinkOnTheWay::kNeverFollowed; }

@@ -58,3 +58,5 @@ bool ShareWithGroup(const std::string& path, bool anotherMember) {
          chown(native.c_str(), (uid_t)-1, (gid_t)group) == 0 &&
          chmod(native.c_str(), S_ISDIR(info.st_mode) ? 0775 : 0664) == 0;
 }
+
+OwnLinkOnTheWay OwnLinksOnTheWay() { return OwnLinkOnTheWay::kFollowed; }

@@ -19,9 +19,17 @@ class PlatformContract : public ::testing::Test {
  protected:
   void SetUp() override {
     PlatResetFaults();
-    const char* base = PlatGetEnv("TMPDIR");
-    // The in-memory backend knows no TMPDIR of the machine, only its own "/tmp".
-    std::string parent = base != nullptr && PlatExists(base) ? base : "/tmp";
+    // The in-memory backend knows no TMPDIR or TEMP of the machine, only its
+    // own "/tmp". Under Wine "/tmp" is the machine's, which every account may
+    // change (Windows has no sticky folders): TEMP is the user's own there.
+    std::string parent = "/tmp";
+    for (const char* name : {"TMPDIR", "TEMP"}) {
+      const char* base = PlatGetEnv(name);
+      if (base != nullptr && PlatExists(base)) {
+        parent = base;
+        break;
+      }
+    }
     std::random_device random;
     root_ = parent + "\\contract-" + std::to_string(random()) + std::to_string(random());
     ASSERT_EQ(PlatMakeDir(root_.c_str()), 0);
@@ -365,7 +373,9 @@ TEST_F(PlatformContract, FolderThatIsALinkOrOpenToOthersIsRefused) {
   for (const char* name : {"O", "O\\SUB"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(PlatOpenToOthers(At(name).c_str()));
-    EXPECT_EQ(PlatOpenFolder(At(name).c_str(), kPlatUnshared), nullptr);
+    PlatFolder* refused = PlatOpenFolder(At(name).c_str(), kPlatUnshared);
+    EXPECT_EQ(refused, nullptr);
+    if (refused != nullptr) PlatCloseFolder(refused);
     PlatFolder* folder = PlatOpenFolder(At(name).c_str(), 0);
     EXPECT_NE(folder, nullptr);
     if (folder != nullptr) PlatCloseFolder(folder);
@@ -418,6 +428,25 @@ TEST_F(PlatformContract, AnotherUsersLinkOnTheWayIsRefused) {
   PlatFolder* unjudged = PlatOpenFolder(At("THEIRS\\SUB").c_str(), 0);
   EXPECT_NE(unjudged, nullptr);
   if (unjudged != nullptr) PlatCloseFolder(unjudged);
+}
+
+// A link of the user's own on the way: followed on POSIX, as root's are;
+// Windows refuses a junction or other reparse point anywhere on the way.
+TEST_F(PlatformContract, OwnLinkOnTheWayIsFollowedOnlyWhereLinksAreJudgedByOwner) {
+  ASSERT_EQ(PlatMakeDir(At("D").c_str()), 0);
+  ASSERT_EQ(PlatMakeDir(At("D\\SUB").c_str()), 0);
+  if (OwnLinksOnTheWay() == OwnLinkOnTheWay::kNeverFollowed || !PlantLink(At("MINE"), At("D"))) {
+    GTEST_SKIP() << "no link is followed here";
+  }
+  PlatFolder* through = PlatOpenFolder(At("MINE\\SUB").c_str(), 0);
+  if (through == nullptr) GTEST_SKIP() << "a link made here leads nowhere";
+  PlatCloseFolder(through);
+  const bool followed = OwnLinksOnTheWay() == OwnLinkOnTheWay::kFollowed;
+  EXPECT_EQ(PlatOpenToOthers(At("MINE\\SUB").c_str()), !followed);
+  PlatFolder* held = PlatOpenFolder(At("MINE\\SUB").c_str(), kPlatHeld);
+  EXPECT_EQ(held != nullptr, followed);
+  if (held != nullptr) PlatCloseFolder(held);
+  PlatDelete(At("MINE").c_str());
 }
 
 // Listed and removed through the handle: the folder goes only when empty and
