@@ -18,6 +18,7 @@
 // real window on Windows); one is linked into each program.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -57,6 +58,8 @@ class TControl {
   // Caption of a button or label, text of an edit field.
   void SetText(const std::string& text);
   const std::string& Text() const { return text_; }
+  // The text as a backend shows it: a wrapping label's has its line breaks.
+  virtual const std::string& ShownText() const { return text_; }
   void SetVisible(bool visible);
   bool Visible() const { return visible_; }
   void SetEnabled(bool enabled);
@@ -79,7 +82,8 @@ class TControl {
 
  protected:
   void SetSize(int width, int height);  // the backend hears of it with the next Changed()
-  void Changed();  // tells the backend that a property changed
+  void Changed();  // tells the backend that the program changed a property
+  void StoreText(const std::string& text);  // the text, without telling anyone
   virtual void TextOrFontChanged() {}
 
  private:
@@ -98,7 +102,13 @@ class TButton : public TControl {
  public:
   TButton(TForm& owner, int left, int top, int width, int height);  // with a tab stop
   TNotifyEvent OnClick;
-  void Click();  // the user's click: raises OnClick when visible and enabled
+  // A press from the keyboard (or a screen reader, or a driver): raises
+  // OnClick when visible and enabled, and the form not busy.
+  void Click();
+  // A press of the pointer. As Click, but not taken within the desktop's
+  // double-click time after the program last changed the form: the second
+  // click of a double click then lands on what the first one put there.
+  void PointerClick();
 };
 
 class TEdit : public TControl {
@@ -115,17 +125,29 @@ class TEdit : public TControl {
 
 // A static text without a background of its own; line feeds break lines, and
 // with AutoSize it takes the size of its text as the backend measures it.
+// With a wrap width, a line wider than that breaks after its last space or
+// path separator that fits, or else after its last character that fits.
 class TLabel : public TControl {
  public:
   using TControl::TControl;
   void SetAutoSize(bool autoSize);
   bool AutoSize() const { return autoSize_; }
+  void SetWrapWidth(int width);  // 0: lines are never broken
+  int WrapWidth() const { return wrapWidth_; }
+  const std::string& ShownText() const override { return shown_; }
 
  private:
   void TextOrFontChanged() override;
   void FitText();
   bool autoSize_ = true;
+  int wrapWidth_ = 0;
+  std::string shown_;
 };
+
+// Breaks the lines of `text` wider than `width` as a wrapping label does,
+// measuring with `measure` (a line's width in `font`).
+std::string WrapText(const std::string& text, int width,
+                     const std::function<int(const std::string& line)>& measure);
 
 // A JPEG picture, shown unscaled at the control's top left and cut to its
 // size. A backend that draws it decodes the bytes (jpeg_picture.h); bytes
@@ -213,8 +235,23 @@ class TForm {
   void Create();
   bool Created() const { return created_; }
   void Repaint();  // paints the window now, before returning
-  void Close();    // raises OnClose once, then the window goes and the loop ends
+  // Raises OnClose once, then the window goes and the loop ends. While the
+  // form is busy the close waits for the work's end.
+  void Close();
   bool Closed() const { return closed_; }
+
+  // Runs `work` away from the window, which keeps painting and answering
+  // meanwhile, then `done` as an event of the window. Busy from the call to
+  // the end of `done`: no button takes a press, and a close waits. `work`
+  // must leave the form and its controls alone.
+  void RunInBackground(std::function<void()> work, std::function<void()> done);
+  bool Busy() const { return busy_; }
+
+  // The program changed what the form shows: the double-click guard's mark,
+  // from the window's creation on.
+  void NoteChange();
+  // Whether a pointer click now comes within the double-click time of it.
+  bool JustChanged() const;
 
   const std::vector<TControl*>& Controls() const { return controls_; }
   void AddControl(TControl* control);  // a control's constructor adds it; once only
@@ -230,6 +267,11 @@ class TForm {
   int left_ = 0, top_ = 0, width_, height_;
   bool created_ = false;
   bool closed_ = false;
+  bool windowUp_ = false;
+  std::atomic<bool> busy_{false};
+  std::atomic<bool> closeWaiting_{false};  // a close asked while busy
+  long long lastChange_ = kNever;
+  static constexpr long long kNever = -1;
   std::vector<TControl*> controls_;
   std::vector<TTimer*> timers_;
 };

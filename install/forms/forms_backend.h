@@ -8,6 +8,7 @@
 // the properties on a screen. Sizes are 96-dpi units on both sides.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "forms/forms.h"
@@ -41,15 +42,28 @@ bool DisplayAvailable();  // false when no window can be shown
 // The standard report of an exception that escaped the program.
 void ShowException(const char* message);
 
+// Time, for the double-click guard (TButton::PointerClick).
+long long NowMs();   // a steady clock in milliseconds
+int DoubleClickMs(); // the desktop's double-click time in milliseconds
+
+// Runs `work` off the window's thread (headless: at once), then `done` on the
+// window's thread as one of its events; the window keeps painting and
+// answering meanwhile. One work at a time (TForm::RunInBackground).
+void RunWork(TForm& form, std::function<void()> work, std::function<void()> done);
+
 }  // namespace backend
 
 // ---- 2. How a backend reports the user's actions (forms.h) ----
 // Through the entry points a driver uses too, never by setting a property:
-//   TButton::Click         a click on a button
+//   TButton::PointerClick  a click of the pointer on a button
+//   TButton::Click         a press from the keyboard or an accessibility tool
 //   TEdit::UserType        the edit field's new text after typing
 //   TForm::Close           the title-bar close button, or the session's end
 //   TTimer::Tick           a timer ran out
 //   TOpenDialog::AcceptName  a name accepted in the open-file dialog
+
+// A backend shows a control's ShownText(), not its Text(): a wrapping
+// label's lines are broken by the core.
 
 // ---- 3. Shared by the backends ----
 //   kStandardFrame (forms.h)   the frame of a sizable window at 96 dpi

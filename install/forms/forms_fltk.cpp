@@ -19,12 +19,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "forms/forms.h"
@@ -132,7 +136,12 @@ class ButtonWidget : public Fl_Button {
   explicit ButtonWidget(TButton& button)
       : Fl_Button(0, 0, 0, 0) {
     PlaceScaled(*this, button.Left(), button.Top(), button.Width(), button.Height());
-    callback([](Fl_Widget*, void* data) { static_cast<TButton*>(data)->Click(); }, &button);
+    callback(
+        [](Fl_Widget*, void* data) {
+          auto* button = static_cast<TButton*>(data);
+          if (Fl::event() == FL_RELEASE) button->PointerClick(); else button->Click();
+        },
+        &button);
   }
 
   // Return and keypad Enter press the focused button, as Space does.
@@ -245,7 +254,7 @@ void MirrorControl(TControl& control, Fl_Widget& widget) {
     input.textcolor(textColor);
     input.color(ToFlColor(control.Color()));
   } else if (dynamic_cast<TImage*>(&control) == nullptr) {
-    widget.copy_label(PlainLabel(control.Text()).c_str());
+    widget.copy_label(PlainLabel(control.ShownText()).c_str());
     widget.labelfont(font);
     widget.labelsize(size);
     widget.labelcolor(textColor);
@@ -694,6 +703,60 @@ bool DisplayAvailable() {
 void ShowException(const char* message) {
   std::fprintf(stderr, "%s\n", message);
   fl_alert("%s", message);
+}
+
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// X has no setting of its own; the desktops' usual time.
+int DoubleClickMs() { return 400; }
+
+namespace {
+
+// The work of RunWork: its thread writes a byte on the pipe as it ends, and
+// the loop then joins it and runs what follows on the window's thread.
+struct Work {
+  std::thread thread;
+  std::function<void()> done;
+  int pipe[2] = {-1, -1};
+};
+Work gWork;
+
+void OnWorkEnded(FL_SOCKET fd, void*) {
+  char byte;
+  if (read(fd, &byte, 1) != 1) return;
+  gWork.thread.join();
+  std::function<void()> done = std::move(gWork.done);
+  done();
+}
+
+}  // namespace
+
+void RunWork(TForm&, std::function<void()> work, std::function<void()> done) {
+  if (gWork.pipe[0] < 0) {
+    if (pipe2(gWork.pipe, O_CLOEXEC) != 0) {  // no way back to the loop: the work runs here
+      work();
+      done();
+      return;
+    }
+    Fl::add_fd(gWork.pipe[0], FL_READ, OnWorkEnded, nullptr);
+  }
+  gWork.done = std::move(done);
+  auto run = [work] {
+    work();
+    char byte = 1;
+    while (write(gWork.pipe[1], &byte, 1) < 0 && errno == EINTR) {
+    }
+  };
+  try {
+    gWork.thread = std::thread(run);
+  } catch (const std::system_error&) {  // no thread to be had: the work runs here
+    work();
+    std::function<void()> then = std::move(gWork.done);
+    then();
+  }
 }
 
 }  // namespace backend

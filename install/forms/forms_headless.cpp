@@ -21,6 +21,8 @@ struct DialogAnswer {
 int screenWidth = 1024;
 int screenHeight = 768;
 std::deque<DialogAnswer> answers;
+long long clock = 0;
+int doubleClickTime = 500;
 
 }  // namespace
 
@@ -34,6 +36,10 @@ void SetScreenSize(int width, int height) {
 void QueueDialogAnswer(bool accept, const std::string& path) { answers.push_back({accept, path}); }
 
 void ClearDialogAnswers() { answers.clear(); }
+
+void SetClock(long long milliseconds) { clock = milliseconds; }
+
+void SetDoubleClickTime(int milliseconds) { doubleClickTime = milliseconds; }
 
 }  // namespace headless
 
@@ -85,6 +91,16 @@ void MeasureText(const TFont& font, const std::string& text, int* width, int* he
 bool DisplayAvailable() { return true; }  // nothing to show on
 
 void ShowException(const char* message) { std::fprintf(stderr, "%s\n", message); }
+
+long long NowMs() { return clock; }
+
+int DoubleClickMs() { return doubleClickTime; }
+
+// No loop to keep answering: the work runs to its end before the call returns.
+void RunWork(TForm&, std::function<void()> work, std::function<void()> done) {
+  work();
+  done();
+}
 
 }  // namespace backend
 }  // namespace forms

@@ -13,6 +13,9 @@ void SetScreenSize(int width, int height);  // 1024 x 768 until set
 // cancels.
 void QueueDialogAnswer(bool accept, const std::string& path);
 void ClearDialogAnswers();
+// The clock the double-click guard reads: it stands still unless moved.
+void SetClock(long long milliseconds);
+void SetDoubleClickTime(int milliseconds);  // 500 until set
 
 }  // namespace headless
 }  // namespace forms

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,35 @@ struct Native {
 
 // Set while the program, not the user, puts text into an edit field.
 bool mirroring = false;
+// Set while the loop hands on a message of the mouse: a button's click then
+// came from the pointer, not from the keyboard or an accessibility tool.
+bool pointerInput = false;
+
+// A work of RunWork has ended; its thread posts this to the form's window.
+constexpr UINT kWorkEnded = WM_APP + 1;
+struct Work {
+  HANDLE thread = nullptr;
+  std::function<void()> body;
+  std::function<void()> done;
+  HWND window = nullptr;
+};
+Work work;
+
+DWORD WINAPI RunWorkBody(LPVOID) {
+  work.body();
+  PostMessageA(work.window, kWorkEnded, 0, 0);
+  return 0;
+}
+
+void WorkEnded() {
+  if (!work.thread) return;  // already waited for, as the session ended
+  WaitForSingleObject(work.thread, INFINITE);
+  CloseHandle(work.thread);
+  work.thread = nullptr;
+  work.body = nullptr;
+  std::function<void()> done = std::move(work.done);
+  done();
+}
 
 // ---- DPI: units of 96 per inch to the window's pixels ----
 
@@ -346,7 +376,7 @@ void PlaceChild(TControl& control, HWND child) {
   UINT dpi = DpiOf(GetParent(child));
   RECT box = ScaledBox(control.Left(), control.Top(), control.Width(), control.Height(), dpi);
   if (dynamic_cast<TLabel*>(&control)) {
-    SIZE text = TextSize(control.Font(), dpi, control.Text());
+    SIZE text = TextSize(control.Font(), dpi, control.ShownText());
     box.right = box.left + text.cx;
     box.bottom = box.top + text.cy;
   }
@@ -364,8 +394,8 @@ void MirrorChild(TControl& control, HWND child) {
       mirroring = false;
     }
     SendMessageA(child, EM_SETREADONLY, edit->ReadOnly() ? TRUE : FALSE, 0);
-  } else if (WindowText(child) != control.Text()) {
-    SetWindowTextA(child, control.Text().c_str());
+  } else if (WindowText(child) != control.ShownText()) {
+    SetWindowTextA(child, control.ShownText().c_str());
   }
   PlaceChild(control, child);
   SetStyleBit(child, WS_TABSTOP, control.TabStop());
@@ -475,7 +505,9 @@ void Command(TForm& form, int id, int code) {
   TControl* control = ControlById(form, id);
   if (!control) return;
   if (auto* button = dynamic_cast<TButton*>(control)) {
-    if (code == BN_CLICKED) button->Click();
+    if (code == BN_CLICKED) {
+      if (pointerInput) button->PointerClick(); else button->Click();
+    }
     if (code == BN_SETFOCUS || code == BN_KILLFOCUS) MarkDefault(ChildOf(*button), code == BN_SETFOCUS);
   } else if (auto* edit = dynamic_cast<TEdit*>(control)) {
     if (code == EN_CHANGE && !mirroring) edit->UserType(WindowText(ChildOf(*edit)));
@@ -507,6 +539,9 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_TIMER:
       TimerRunOut(*form, wParam);
       return 0;
+    case kWorkEnded:
+      WorkEnded();
+      return 0;
     case DM_GETDEFID:
       return DefaultButton(*form);
     case WM_CLOSE:  // the title-bar close button
@@ -515,6 +550,9 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_QUERYENDSESSION:  // nothing here keeps a session from ending
       return TRUE;
     case WM_ENDSESSION:  // the session ends: closed as by the close button
+      // The process may end once this returns: a work still running is waited
+      // for here, so that what it wrote is recorded.
+      if (wParam) WorkEnded();
       if (wParam && !form->Closed()) form->Close();
       return 0;
   }
@@ -621,10 +659,13 @@ void RunLoop(TForm& form) {
   FocusFirst(form);
   MSG message;
   while (!form.Closed() && GetMessageA(&message, nullptr, 0, 0) > 0) {
+    pointerInput = message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST;
     // The dialog keys: Tab, the arrows, Return on the default button, Space.
-    if (IsDialogMessageA(window, &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
+    if (!IsDialogMessageA(window, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    pointerInput = false;
   }
 }
 
@@ -685,6 +726,22 @@ void MeasureText(const TFont& font, const std::string& text, int* width, int* he
 bool DisplayAvailable() { return true; }  // a window program always has its desktop
 
 void ShowException(const char* message) { MessageBoxA(nullptr, message, nullptr, MB_OK | MB_ICONERROR); }
+
+long long NowMs() { return static_cast<long long>(GetTickCount64()); }
+
+int DoubleClickMs() { return static_cast<int>(GetDoubleClickTime()); }
+
+void RunWork(TForm& form, std::function<void()> body, std::function<void()> done) {
+  work.window = WindowOf(form);
+  work.body = std::move(body);
+  work.done = std::move(done);
+  work.thread = work.window ? CreateThread(nullptr, 0, RunWorkBody, nullptr, 0, nullptr) : nullptr;
+  if (work.thread) return;
+  // No window to come back to, or no thread: the work runs here.
+  work.body();
+  std::function<void()> then = std::move(work.done);
+  then();
+}
 
 }  // namespace backend
 }  // namespace forms

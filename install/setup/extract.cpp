@@ -7,6 +7,8 @@
 
 namespace {
 
+FileWrittenCall gFileWritten = nullptr;
+
 // Every installed file shows 03:21 as its time of day.
 constexpr uint16_t kStampTimeOfDay = (3 << 11) | (21 << 5);
 constexpr uint16_t kTwoSecondField = 0x1F;
@@ -107,6 +109,7 @@ int32_t ExtractEntries(PlatFile* archive, PlatFolder* target, char* header, uint
     memcpy(name, header + p0, q - p0);
     name[q - p0] = '\0';
     if (!WriteStampedFile(target, name, w.fileData, size, date)) return kFileNotCreated;
+    if (gFileWritten != nullptr) gFileWritten();
   }
   return p == length ? 0 : kHeaderMalformed;
 }
@@ -123,6 +126,28 @@ int32_t ExtractOpenArchive(PlatFile* archive, PlatFolder* target, uint32_t index
 }
 
 }  // namespace
+
+void SetFileWrittenCall(FileWrittenCall call) { gFileWritten = call; }
+
+uint32_t CountArchiveFiles(const char* name, uint32_t index) {
+  char archivePath[kPathSize];
+  if (index >= kArchiveCount || JoinPath(archivePath, sizeof archivePath, name, gWorkspace.tmpFolder) == nullptr)
+    return 0;
+  PlatFile* archive = PlatOpenRead(archivePath, kPlatNoFollow | kPlatOwnFile);
+  if (archive == nullptr) return 0;
+  char* header = gWorkspace.headerText[index];
+  uint32_t length = 0, count = 0;
+  uint32_t p = 0;
+  bool read = ReadHeader(archive, header, &length);
+  while (read && p < length) {
+    uint32_t q = FieldEnd(header, p, length);
+    if (q == p || q == length) break;
+    count += 1;
+    p = NextEntryStart(header, q, length);
+  }
+  PlatClose(archive);
+  return count;
+}
 
 void ExtractArchive(PlatFolder* target, const char* name, uint32_t index) {
   Workspace& w = gWorkspace;

@@ -45,6 +45,16 @@ constexpr int kMarkerBadFolder = 2;  // folder shorter than 4 or longer than 249
 // count is 100 or more.
 void ExtractArchive(PlatFolder* target, const char* name, uint32_t index);
 
+// Called once for each file an extraction has written whole; null (the
+// start) calls nothing. It runs on the thread of the extraction.
+using FileWrittenCall = void (*)();
+void SetFileWrittenCall(FileWrittenCall call);
+
+// How many files the header of the archive `name` in the TMP folder lists,
+// read into the header text of `index` as ExtractArchive reads it; 0 when it
+// cannot be read. Nothing is written.
+uint32_t CountArchiveFiles(const char* name, uint32_t index);
+
 // Writes `folder` and its zero over the first FolderMarker within the first
 // `size` bytes of `data`, never at or past `size`.
 int PatchFolderMarker(unsigned char* data, uint32_t size, const char* folder);

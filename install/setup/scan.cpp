@@ -70,11 +70,11 @@ uint32_t ScanEntries(PlatFolder* folder, const RecordEntry& record) {
   return i;
 }
 
-// The scan, through `held` when the caller holds the record's folder, else
-// through the folder opened for it.
+// Every call looks at the files as they are now: a page that shows a record
+// never shows what was there before. The scan goes through `held` when the
+// caller holds the record's folder, else through the folder opened for it.
 void ScanRecordHeld(int32_t index, PlatFolder* held) {
   Workspace& w = gWorkspace;
-  if (index == w.lastScannedIndex) return;
   w.lastScannedIndex = index;
   w.entryCount = 0;
   w.modifiedCount = 0;
@@ -85,7 +85,8 @@ void ScanRecordHeld(int32_t index, PlatFolder* held) {
   w.currentFolder = record.folder;
   w.currentVersionText = record.versionText;
   w.typeLetter = (signed char)w.listText[record.startOffset];
-  if (w.typeLetter > 'A' || record.endOffset == 0) return;
+  // A failed uninstall's mark stands where the record's files were listed.
+  if (w.typeLetter > 'A' || record.endOffset == 0 || record.entriesOffset == kRemovalFailedMark) return;
 
   PlatFolder* folder = held != nullptr ? held : HoldCurrentFolder();
   w.entryCount = ScanEntries(folder, record);
@@ -102,7 +103,9 @@ int UninstallRecordIn(int32_t index, int removeModified, PlatFolder* folder) {
   RecordEntry& record = w.records[index];
   if (record.folder == nullptr || !PlatExists(record.folder)) return 1;
   if (folder == nullptr) return kUninstallRefused;
-  ScanRecordHeld(index, folder);
+  // The files as the caller's scan found them, which is what the user agreed
+  // to remove; each is looked at again before it goes.
+  if (index != w.lastScannedIndex) ScanRecordHeld(index, folder);
   int result = 0;
   for (uint32_t i = 0; i < w.entryCount; ++i) {
     const FileEntry& entry = w.entries[i];

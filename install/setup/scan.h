@@ -5,8 +5,8 @@
 
 struct PlatFolder;
 
-// Fills the entry table with the record's files and their FileStatus, unless
-// the record is the one scanned last.
+// Fills the entry table with the record's files and their FileStatus as they
+// are now.
 void ScanRecord(int32_t index);
 
 // UninstallRecord's result when the record's folder is there but cannot be
@@ -15,9 +15,11 @@ void ScanRecord(int32_t index);
 constexpr int kUninstallRefused = 2;
 
 // Deletes the record's unchanged files (and modified ones when asked) and marks
-// the record removed. 0 when every deletion succeeded; 1 when the call was
-// refused or a deletion failed; kUninstallRefused. The record's folder is held
-// as the install holds its target (kPlatHeld) from the scan to the end.
+// the record removed. It works from the last scan when that was of this
+// record, and scans it otherwise. 0 when every deletion succeeded; 1 when the
+// call was refused or a deletion failed; kUninstallRefused. The record's
+// folder is held as the install holds its target (kPlatHeld) from the scan to
+// the end.
 int UninstallRecord(int32_t index, int removeModified);
 
 // The same through `folder`, the record's folder as the caller holds it

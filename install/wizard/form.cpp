@@ -73,6 +73,9 @@ TForm1::TForm1()
   Image1.LoadJpeg(kBannerJpeg, kBannerJpegSize);
   SetUp(Label1, kLabelFont, -1, "Label1");
   Label1.SetAutoSize(true);
+  // A long text, a folder's name above all, goes on in the next line rather
+  // than past the window's edge.
+  Label1.SetWrapWidth(ClientWidth() - 2 * kLabel1.left);
   SetUp(Edit1, kEditFont, 1, "Edit1");
   Edit1.SetColor(forms::clWindow);
   SetUp(Button5, kButtonFont, 2, "Button5");
@@ -115,8 +118,6 @@ void TForm1::FormClose() { SavePendingChanges(); }
 
 // Typing is judged only when a button is pressed.
 void TForm1::Edit1Change() {}
-
-void TForm1::Timer1Timer() {}
 
 const char* WizardStateName(int32_t state) {
   static const char* const kNames[] = {

@@ -77,6 +77,7 @@ class TForm1 : public forms::TForm {
   void FolderBackStep();
   void AcceptFolderName();
   void RunInstall();
+  void ShowInstallResult(int result);
   void StartUninstall();
   void RunUninstall();
 

@@ -121,15 +121,43 @@ void TForm1::AcceptFolderName() {
   }
 }
 
+namespace {
+
+// The install runs away from the window; the window reads only these.
+InstallProgress gInstallProgress;
+int gInstallResult = 0;
+constexpr int kProgressInterval = 100;  // milliseconds between two counts shown
+
+}  // namespace
+
+// The window keeps painting and answering while the files are written, and
+// shows their count; nothing can be pressed meanwhile, and a close waits for
+// the end (forms::TForm::RunInBackground). Only the install touches the
+// Workspace until it has ended.
 void TForm1::RunInstall() {
-  Label1.SetText("Please wait - installing files");
+  Label1.SetText(InstallingText(0, 0));
   Button1.SetVisible(false);
   Button2.SetVisible(false);
   Button3.SetVisible(false);
   Button4.SetVisible(false);
   Repaint();
 
-  int result = RunInstallSteps();
+  gInstallProgress.written = 0;
+  gInstallProgress.total = 0;
+  Timer1.SetInterval(kProgressInterval);
+  Timer1.SetEnabled(true);
+  RunInBackground([] { gInstallResult = RunInstallSteps(&gInstallProgress); },
+                  [this] {
+                    Timer1.SetEnabled(false);
+                    ShowInstallResult(gInstallResult);
+                  });
+}
+
+void TForm1::Timer1Timer() {
+  if (Busy()) Label1.SetText(InstallingText(gInstallProgress.written, gInstallProgress.total));
+}
+
+void TForm1::ShowInstallResult(int result) {
   if (result == 0) {
     std::string note = SaveNote();
     Label1.SetText(note.empty() ? CompletionText() : CompletionText() + "\n" + note);

@@ -7,6 +7,7 @@
 #include "records/install_list.h"
 #include "records/record_line.h"
 #include "records/record_table.h"
+#include "setup/extract.h"
 #include "setup/install_op.h"
 #include "setup/scan.h"
 
@@ -72,7 +73,22 @@ void KeepCurrentRecord(const std::string& current) {
 
 }  // namespace
 
-int RunInstallSteps() {
+namespace {
+
+InstallProgress* gProgress = nullptr;
+
+void CountFileWritten() { gProgress->written += 1; }
+
+// The files the extractor's archives list, before any is written.
+void CountListedFiles(InstallProgress& progress) {
+  uint32_t total = 0;
+  for (uint32_t i = 0; i < kArchiveCount; ++i) total += CountArchiveFiles(kArchiveNames[i], i);
+  progress.total = total;
+}
+
+}  // namespace
+
+int RunInstallSteps(InstallProgress* progress) {
   Workspace& w = gWorkspace;
   const std::string agreed = RecordText(w.folderRecordIndex);
   const std::string current = RecordText(w.currentRecord);
@@ -90,7 +106,14 @@ int RunInstallSteps() {
   // record is saved: every archive, stamp and look goes through it.
   PlatFolder* target = nullptr;
   int result = PrepareInstall(&target);
+  if (result == kPrepared && progress != nullptr) {
+    CountListedFiles(*progress);
+    gProgress = progress;
+    SetFileWrittenCall(CountFileWritten);
+  }
   if (result == kPrepared) result = CompleteInstall(target);
+  SetFileWrittenCall(nullptr);
+  gProgress = nullptr;
   gLastSave = SaveInstallList();
   if (target != nullptr) PlatCloseFolder(target);
   UnlockInstallList();
@@ -109,6 +132,14 @@ std::string SaveNote() {
 
 void SavePendingChanges() {
   if (gWorkspace.listChanged != 0) gLastSave = SaveInstallList();
+}
+
+std::string InstallingText(uint32_t written, uint32_t total) {
+  std::string text = "Please wait - installing files";
+  if (total == 0) return text;
+  char count[64];
+  snprintf(count, sizeof count, "\n%u of %u files written", (unsigned)written, (unsigned)total);
+  return text + count;
 }
 
 std::string CompletionText() {

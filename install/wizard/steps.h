@@ -4,6 +4,8 @@
 // judge or say a thing differently.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "records/workspace.h"
@@ -41,12 +43,25 @@ std::string WithHomeFolder(const std::string& typed);
 // folder keeps what it held.
 FolderVerdict AcceptFolderText(const std::string& typed);
 
+// How far an install has come: the files written of those its archives
+// list (0 until the extractor has made them). The install writes, a window
+// reads at any moment from its own thread.
+struct InstallProgress {
+  std::atomic<uint32_t> written{0};
+  std::atomic<uint32_t> total{0};
+};
+
 // Holding the list's lock: reads the list again and redoes the folder
 // look-up, then PrepareInstall, CompleteInstall when it succeeded, and the
 // save. Only the record the user agreed to overwrite (the one "Next" found)
 // is replaced; one that has appeared since is left alone. The install
-// result, or kListBusy when the lock was not had (nothing changed).
-int RunInstallSteps();
+// result, or kListBusy when the lock was not had (nothing changed). With
+// `progress`, the archives' headers are counted before the extraction and
+// each file written is counted.
+int RunInstallSteps(InstallProgress* progress = nullptr);
+
+// The install page's text while the files are written.
+std::string InstallingText(uint32_t written, uint32_t total);
 
 // Whether the last save of the list stored the change: kListSaved,
 // kListCopyOnly or kListNotSaved; and the page's note on it ("" when saved).

@@ -236,6 +236,29 @@ TEST_F(WizardE2E, BrowsesEveryRecord) {
   }
 }
 
+// Every way onto a record's page looks at its files again: Inspect from the
+// main page, Back from the details, a step to another record and back.
+TEST_F(WizardE2E, InspectLooksAgainEachTime) {
+  const std::string a = Path("a"), b = Path("b");
+  WriteList(CraftRecord(a, 1) + CraftRecord(b, 4));  // b, the last, is shown first
+  auto driver = Start();
+  EXPECT_EQ(driver->Do("click Button2")["label"], kStatusOk);
+  std::filesystem::remove(CraftedFile(b, 0));
+  std::filesystem::remove(CraftedFile(b, 2));
+  EXPECT_EQ(driver->Do("click Button2")["stateName"], "wzMain");
+  Screen screen = driver->Do("click Button2");
+  EXPECT_EQ(screen["label"], "Installation inspected, 0 file(s) found modified and 2 missing");
+  EXPECT_EQ(screen.Button(1), "on");
+
+  ModifyFile(CraftedFile(b, 1));
+  EXPECT_EQ(driver->Do("click Button1")["stateName"], "wzDetails");
+  EXPECT_EQ(driver->Do("click Button2")["label"], "Installation inspected, 1 file(s) found modified and 2 missing");
+
+  std::filesystem::remove(CraftedFile(b, 3));
+  EXPECT_EQ(driver->Do("click Button5")["edit.text"], VersionText(a));
+  EXPECT_EQ(driver->Do("click Button6")["label"], "Installation inspected, 1 file(s) found modified and 3 missing");
+}
+
 // ---- The details page.
 
 TEST_F(WizardE2E, DetailsWalkOverRowsTwoFiveAndNine) {
@@ -272,11 +295,11 @@ TEST_F(WizardE2E, DetailsWalkOverRowsTwoFiveAndNine) {
     EXPECT_EQ(screen.Button(5), step.previous);
     EXPECT_EQ(screen.Button(6), step.next);
   }
-  // Back does not scan again: a file put right meanwhile is still counted.
+  // Back looks again: the missing file written anew counts as modified.
   WriteFile(CraftedFile(folder, 5), "file 5\n");
   screen = driver->Do("click Button2");
   EXPECT_EQ(screen["stateName"], "wzInspect");
-  EXPECT_EQ(screen["label"], status);
+  EXPECT_EQ(screen["label"], "Installation inspected, 3 file(s) found modified and 0 missing");
   EXPECT_EQ(screen.Button(1), "on");
   EXPECT_EQ(screen.Button(3), "on");
 }
@@ -316,7 +339,6 @@ TEST_P(UninstallTest, RemovesTheInstallation) {
 
   auto driver = Start();
   Screen screen = driver->Do("click Button2");
-  const std::string earlierStatus = screen["label"];
   if (c.sabotage == Sabotage::kFileBecomesFolder) {
     // Unchanged when scanned; now a folder of that name, which no file
     // deletion removes.
@@ -350,11 +372,11 @@ TEST_P(UninstallTest, RemovesTheInstallation) {
   screen = driver->Do("click Button3");
   const bool refused = c.sabotage == Sabotage::kFolderOpenedToOthers;
   EXPECT_EQ(screen["stateName"], "wzInspect");
-  EXPECT_EQ(screen["label"], refused ? earlierStatus + "\nA folder or a folder above it is a link or may be changed by "
-                                                       "other users"
-                             : c.label ? c.label
-                                       : earlierStatus);
-  EXPECT_EQ(screen.Button(3), c.sabotage == Sabotage::kFolderDeleted || refused ? "on" : "off");
+  // Refused, the page scans the untouched files again and says why.
+  EXPECT_EQ(screen["label"], refused ? "Installation inspected, status OK\nA folder or a folder above it is a link "
+                                       "or may be changed by other users"
+                                     : std::string(c.label));
+  EXPECT_EQ(screen.Button(3), refused ? "on" : "off");
   EXPECT_EQ(FileExists(folder), c.folderStays);
   bool readmeKept = (c.answer != nullptr && std::string(c.answer) == "No") ||
                     c.sabotage == Sabotage::kEditedAfterScan || refused;
@@ -378,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
         UninstallCase{"file not deletable", false, nullptr, Sabotage::kFileBecomesFolder, kNotRemoved, true, false},
         UninstallCase{"file edited after the scan", false, nullptr, Sabotage::kEditedAfterScan, kNotRemoved, true,
                       false},
-        UninstallCase{"folder deleted after start-up", false, nullptr, Sabotage::kFolderDeleted, nullptr, false,
+        UninstallCase{"folder deleted after start-up", false, nullptr, Sabotage::kFolderDeleted, kNotRemoved, false,
                       true},
         UninstallCase{"folder opened to others", false, nullptr, Sabotage::kFolderOpenedToOthers, nullptr, true,
                       true}),

@@ -9,6 +9,7 @@
 
 #include "payload/payload.h"
 #include "records/install_list.h"
+#include "setup/extract.h"
 #include "setup/install_op.h"
 #include "support/child_process.h"
 #include "setup_fixture.h"
@@ -54,13 +55,23 @@ TEST_F(RealPayloadTest, InstallsEveryFileStampedAndRecorded) {
   const std::string folder = target_ + "/VXR4";
   SetTarget(folder);
   ASSERT_EQ(Prepare(), 0);
+  // What a window shows meanwhile: the files listed before any is written,
+  // then each file as it is written.
+  uint32_t listed = 0;
+  for (uint32_t i = 0; i < kArchiveCount; ++i) listed += CountArchiveFiles(kArchiveNames[i], i);
+  static uint32_t written;
+  written = 0;
+  SetFileWrittenCall([] { ++written; });
   ASSERT_EQ(Complete(), 0);
+  SetFileWrittenCall(nullptr);
   // The folder did not exist: its cut separator comes back as the program writes it.
   const std::string recorded = target_ + kPathSeparator + "VXR4";
   EXPECT_EQ(std::string(gWorkspace.targetFolder), recorded);
 
   const std::vector<ProductFile> files = ProductFiles();
   ASSERT_EQ(files.size(), 38u);
+  EXPECT_EQ(listed, files.size());
+  EXPECT_EQ(written, files.size());
   std::string entries;
   for (const ProductFile& file : files) {
     const std::string installed = folder + "/" + file.name;

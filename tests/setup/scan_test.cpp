@@ -105,13 +105,38 @@ TEST_F(ScanTest, NameLeavingTheFolderIsMissingAndNeverDeleted) {
   EXPECT_TRUE(FileExists(temp / "OUTSIDE.TXT"));
 }
 
-TEST_F(ScanTest, SameIndexKeepsTheEarlierResult) {
-  Start({{"A.TXT", kDate, 1}});
-  ScanRecord(0);
-  PlatDelete(Installed("A.TXT").c_str());
+// Each scan looks again: a page never shows a file that is gone as present.
+TEST_F(ScanTest, SameIndexIsScannedAgain) {
+  Start({{"A.TXT", kDate, 1}, {"B.TXT", kDate, 1}});
   ScanRecord(0);
   EXPECT_EQ(gWorkspace.missingCount, 0u);
-  EXPECT_EQ(gWorkspace.entries[0].status, Unchanged);
+  PlatDelete(Installed("A.TXT").c_str());
+  SetDosDate(Installed("B.TXT"), kDate + 1);
+  ScanRecord(0);
+  EXPECT_EQ(gWorkspace.entryCount, 2u);
+  EXPECT_EQ(gWorkspace.missingCount, 1u);
+  EXPECT_EQ(gWorkspace.modifiedCount, 1u);
+  EXPECT_EQ(gWorkspace.entries[0].status, Missing);
+}
+
+// The uninstall works from the last scan when it was of its record
+// (FileEditedAfterTheScanIsKept); the files of another are scanned first.
+TEST_F(ScanTest, UninstallOfAnotherRecordScansItFirst) {
+  Start({{"A.TXT", kDate, 1}}, 2);
+  ScanRecord(1);
+  EXPECT_EQ(UninstallRecord(0, 0), 0);  // another record: scanned first
+  EXPECT_FALSE(FileExists(Installed("A.TXT", 0)));
+  EXPECT_TRUE(FileExists(Installed("A.TXT", 1)));
+}
+
+// A failed uninstall's mark stands where the files were listed: nothing is
+// read from there.
+TEST_F(ScanTest, RecordMarkedAsNotRemovedScansEmpty) {
+  Start({{"A.TXT", kDate, 1}});
+  gWorkspace.records[0].entriesOffset = kRemovalFailedMark;
+  ScanRecord(0);
+  EXPECT_EQ(gWorkspace.entryCount, 0u);
+  EXPECT_EQ(gWorkspace.missingCount, 0u);
 }
 
 TEST_F(ScanTest, NoRecordIndexEmptiesOnlyAfterAnotherScan) {
@@ -204,10 +229,10 @@ TEST_P(UninstallTest, DeletesUnchangedFilesAndModifiedOnesOnRequest) {
   EXPECT_EQ(w.entryCount, 0u);
   EXPECT_EQ(w.listChanged, 1);
   EXPECT_EQ(w.versionFlag, 2);
-  ScanRecord(0);  // removed: still the earlier counts, no rows
+  ScanRecord(0);  // removed: no rows, nothing counted
   EXPECT_EQ(w.entryCount, 0u);
-  EXPECT_EQ(w.modifiedCount, 1u);
-  EXPECT_EQ(w.missingCount, 1u);
+  EXPECT_EQ(w.modifiedCount, 0u);
+  EXPECT_EQ(w.missingCount, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UninstallTest, ::testing::Values(UninstallCase{0, true}, UninstallCase{1, false}));

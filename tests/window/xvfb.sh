@@ -10,7 +10,8 @@
 #   wait_window TITLE [SECS]  print the id of the window titled exactly TITLE
 #   wait_line FILE TEXT [SECS] wait until FILE has the line TEXT (fixed string)
 #   geometry WID              print "X Y W H" of the window
-#   click WID X Y             click at client coordinates X, Y
+#   click WID X Y             click at client coordinates X, Y, a double-click
+#                             time after whatever came before
 #   screenshot FILE.png       the whole screen
 #   pixel FILE.png X Y        print "R,G,B" at screen coordinates X, Y
 #   caption FILE.png X Y W H  print "on", "off" or "none": the darkest pixel of
@@ -120,7 +121,10 @@ geometry() {
   echo "$X $Y $WIDTH $HEIGHT"
 }
 
+# A click within the double-click time after the window changed is taken for
+# the second half of a double click and ignored: each click waits it out.
 click() {
+  sleep 0.6
   xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
