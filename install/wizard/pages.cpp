@@ -201,7 +201,9 @@ void TForm1::StartUninstall() {
 void TForm1::RunUninstall() {
   UninstallOutcome outcome = UninstallCurrentRecord();
   ShowInspectPage();
-  std::string note = outcome == kUninstallBusy ? kListBusyText : SaveNote();
+  std::string note = outcome == kUninstallBusy            ? kListBusyText
+                     : outcome == kUninstallRefusedShared ? kUninstallRefusedText
+                                                          : SaveNote();
   if (!note.empty()) Label1.SetText(Label1.Text() + "\n" + note);
   for (const std::string& left : TakeBackNotes()) Label1.SetText(Label1.Text() + "\n" + left);
 }

@@ -124,13 +124,16 @@ int RunInstallSteps(InstallProgress* progress) {
   if (FindRecordByFolder() == 0 || agreed.empty() || RecordText(w.folderRecordIndex) != agreed) {
     w.folderRecordIndex = -1;
   }
-  int result = PrepareInstall();
+  // One handle on the target from before its emptiness check until the
+  // record is saved: every archive, stamp and look goes through it.
+  PlatFolder* target = nullptr;
+  int result = PrepareInstall(&target);
   if (result == kPrepared && progress != nullptr) {
     CountListedFiles(*progress);
     gProgress = progress;
     SetFileWrittenCall(CountFileWritten);
   }
-  if (result == kPrepared) result = CompleteInstall();
+  if (result == kPrepared) result = CompleteInstall(target);
   SetFileWrittenCall(nullptr);
   gProgress = nullptr;
   gLastSave = SaveInstallList();
@@ -138,6 +141,8 @@ int RunInstallSteps(InstallProgress* progress) {
   gTakeBackNotes.clear();
   TakeBackDroppedAfterSave();
   if (result == 0 && gLastSave != kListNotSaved) gAfterInstall = AddAfterInstall(w.targetFolder);
+  // Let go only once what the install adds outside its folder is made.
+  if (target != nullptr) PlatCloseFolder(target);
   UnlockInstallList();
   return result;
 }
@@ -233,9 +238,18 @@ UninstallOutcome UninstallCurrentRecord() {
   bool removed = true;
   gTakeBackNotes.clear();
   if ((uint32_t)w.currentRecord < w.recordCount) {
-    removed = UninstallRecord(w.currentRecord, w.removeModified) == 0;
+    // Held as the install holds its target, from the scan to the folder's
+    // own removal through the folder above it.
+    PlatFolder* folder = PlatOpenFolder(w.records[w.currentRecord].folder, kPlatHeld);
+    int result = UninstallRecordIn(w.currentRecord, w.removeModified, folder);
+    removed = result == 0;
     // With modified files kept the folder cannot be empty, so it stays.
-    if (removed && w.removeModified == 1) removed = PlatRemoveDir(w.currentFolder) == 0;
+    if (removed && w.removeModified == 1) removed = PlatRemoveHeldFolder(folder) == 0;
+    if (folder != nullptr) PlatCloseFolder(folder);
+    if (result == kUninstallRefused) {
+      UnlockInstallList();
+      return kUninstallRefusedShared;
+    }
     if (!removed) w.records[w.currentRecord].entriesOffset = kRemovalFailedMark;
     gLastSave = SaveInstallList();
     if (w.records[w.currentRecord].endOffset == 0) gTakeBackNotes = TakeBackAdditions(w.currentFolder);

@@ -175,6 +175,7 @@ int Uninstall(const Options& options) {
   w.removeModified = w.modifiedCount == 0 || options.removeModified ? 1 : 0;
   switch (UninstallCurrentRecord()) {
     case kUninstallBusy: return Fail(kListBusyText);
+    case kUninstallRefusedShared: return Fail(kUninstallRefusedText);
     case kUninstallIncomplete: return Fail(kNotRemovedText);
     case kUninstallDone: break;
   }
