@@ -403,7 +403,9 @@ TEST_F(PrivateGroupTest, FoldersMadeUnderUmask002AreTheUsersOwn) {
   EXPECT_EQ(info.st_mode & 0777, 0775u);  // made with the user's umask
   outcome = Install({"--unattended", "--folder", "~/apps/VXR4"}, {});
   EXPECT_EQ(outcome.code, 0) << outcome.err;
-  EXPECT_EQ(outcome.out, Completed(apps));
+  // The second installation takes the command over from the first.
+  EXPECT_EQ(outcome.out, Completed(apps) + "\"" + commands_ +
+                             "/VXR4\" now runs this installation instead of the one in \"" + installed + "\"\n");
   // A state folder and a list the group may write are the user's own too.
   const std::string state = home_ + "/.local/state";
   ASSERT_EQ(chmod(state.c_str(), 0775), 0);
