@@ -58,6 +58,9 @@ inspected() { printf 'VXR4 DEMO 1.0E "%s"\nInstallation inspected, status OK\n' 
 expect() {
   [ "$2" = "$3" ] || fail "$1: got '$2', expected '$3'"
 }
+# The completion's own lines: what an install adds to Windows after them is
+# wine_after_install_test's.
+completion() { printf '%s\n' "$1" | head -n 3; }
 installed_whole() {
   for name in README.TXT LIBRARY.TXT ASSERT.H HEXDUMP.C VXR4.EXE; do
     [ -f "$1/$name" ] || fail "$1/$name missing"
@@ -67,7 +70,7 @@ installed_whole() {
 # ---- The accounts: the per-user default, found again, the folder printed.
 for account in Łukasz 张伟; do
   folder="C:\\users\\$account\\AppData\\Local\\Programs\\tarn\\VXR4"
-  expect "$account install" "$(install_as "$account" --unattended)" "$(completed "$folder")"
+  expect "$account install" "$(completion "$(install_as "$account" --unattended)")" "$(completed "$folder")"
   installed_whole "$drive/users/$account/AppData/Local/Programs/tarn/VXR4"
   expect "$account inspect" "$(install_as "$account" --inspect)" "$(inspected "$folder")"
   expect "$account VXR4.EXE" "$(as_account "$account" "$folder\\VXR4.EXE" | sed -n 2p)" "Installed in $folder"
@@ -76,13 +79,13 @@ done
 
 # ---- --folder in Greek and with an emoji; the folder limit; a long TEMP.
 folder='C:\names\Δημήτρης\🙂\VXR4'
-expect "Greek and emoji" "$(install_as Łukasz --unattended --folder "$folder")" "$(completed "$folder")"
+expect "Greek and emoji" "$(completion "$(install_as Łukasz --unattended --folder "$folder")")" "$(completed "$folder")"
 installed_whole "$drive/names/Δημήτρης/🙂/VXR4"
 expect "Greek and emoji inspect" "$(install_as Łukasz --inspect --folder "$folder")" "$(inspected "$folder")"
 
 longest=$(printf 'C:\\names\\%s' "$(printf 'é%.0s' $(seq 1 115))")  # 239 bytes
 [ "$(printf %s "$longest" | wc -c)" = 239 ] || fail "the longest folder is $(printf %s "$longest" | wc -c) bytes"
-expect "at the limit" "$(install_as Łukasz --unattended --folder "$longest")" "$(completed "$longest")"
+expect "at the limit" "$(completion "$(install_as Łukasz --unattended --folder "$longest")")" "$(completed "$longest")"
 installed_whole "$drive/names/$(printf 'é%.0s' $(seq 1 115))"
 over="${longest}x"
 expect "one byte over" "$(install_as Łukasz --unattended --folder "$over" 2>&1 | tr -d "\r")" \
@@ -92,14 +95,14 @@ expect "one byte over" "$(install_as Łukasz --unattended --folder "$over" 2>&1 
 long_temp="$drive/names/$(printf 't%.0s' $(seq 1 100))/$(printf 'ł%.0s' $(seq 1 60))"
 mkdir -p "$long_temp"
 win_temp=$(printf 'C:\\names\\%s\\%s' "$(printf 't%.0s' $(seq 1 100))" "$(printf 'ł%.0s' $(seq 1 60))")
-expect "long TEMP" "$(wine_run cmd /c "set TEMP=$win_temp&& set TMP=$win_temp&& C:\\names\\install.exe --unattended --folder C:\\names\\lt")" \
+expect "long TEMP" "$(completion "$(wine_run cmd /c "set TEMP=$win_temp&& set TMP=$win_temp&& C:\\names\\install.exe --unattended --folder C:\\names\\lt")")" \
   "$(completed 'C:\names\lt')"
 installed_whole "$drive/names/lt"
 
 # ---- A Japanese system: 表 is 95 5C in code page 932.
 if [ "$(LC_ALL=ja_JP.UTF-8 wine_run "C:\\names\\window_facts.exe" --code-page 2>/dev/null)" = 932 ]; then
   folder='C:\names\w4\t5\VXR4表'
-  expect "932 install" "$(LC_ALL=ja_JP.UTF-8 install_as 张伟 --unattended --folder "$folder")" "$(completed "$folder")"
+  expect "932 install" "$(completion "$(LC_ALL=ja_JP.UTF-8 install_as 张伟 --unattended --folder "$folder")")" "$(completed "$folder")"
   installed_whole "$drive/names/w4/t5/VXR4表"
   [ -z "$(ls "$drive/names/w4/t5" | grep -v '^VXR4表$')" ] || fail "files beside the folder: $(ls "$drive/names/w4/t5")"
   expect "932 inspect" "$(LC_ALL=ja_JP.UTF-8 install_as 张伟 --inspect --folder "$folder")" "$(inspected "$folder")"
