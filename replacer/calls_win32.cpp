@@ -49,8 +49,30 @@ LPSTR CharNextUtf8(LPCSTR p) {
   return const_cast<LPSTR>(p);
 }
 
+// A reparse point (a symbolic link, a junction) in the target's place is no
+// target: the copy is made beside it and renamed over the link itself, so
+// nothing is written through it to where it points.
 BOOL WINAPI CopyFileUtf8(LPCSTR existing, LPCSTR newFile, BOOL failIfExists) {
-  return CopyFileW(Wide(existing).c_str(), Wide(newFile).c_str(), failIfExists);
+  const std::wstring source = Wide(existing), target = Wide(newFile);
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return CopyFileW(source.c_str(), target.c_str(), failIfExists);
+  }
+  if (failIfExists) {
+    SetLastError(ERROR_FILE_EXISTS);
+    return FALSE;
+  }
+  size_t cut = target.find_last_of(L"\\/");
+  const std::wstring folder = cut == std::wstring::npos ? L"." : target.substr(0, cut + 1);
+  wchar_t beside[MAX_PATH];
+  if (GetTempFileNameW(folder.c_str(), L"rpl", 0, beside) == 0) return FALSE;
+  if (CopyFileW(source.c_str(), beside, FALSE) && MoveFileExW(beside, target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    return TRUE;
+  }
+  DWORD error = GetLastError();
+  DeleteFileW(beside);
+  SetLastError(error);
+  return FALSE;
 }
 
 int WINAPI MessageBoxUtf8(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

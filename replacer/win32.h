@@ -16,6 +16,8 @@
 LPSTR GetCommandLineUtf8();
 // The character after the one at `p`, in UTF-8; `p` itself at the end.
 LPSTR CharNextUtf8(LPCSTR p);
+// CopyFileW, except that a reparse point in the target's place is replaced,
+// never written through.
 BOOL WINAPI CopyFileUtf8(LPCSTR existing, LPCSTR newFile, BOOL failIfExists);
 int WINAPI MessageBoxUtf8(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL WINAPI DeleteFileUtf8(LPCSTR fileName);
@@ -60,9 +62,10 @@ LPSTR GetCommandLineA();
 LPSTR CharNextA(LPCSTR p);
 
 // Copies `existing` over `newFile` with the source's modification time. An
-// existing target keeps its permission bits, owner and group; a new one gets
-// the source's bits less the umask, setuid, setgid and write for group and
-// others. Fails on an unreadable source or an unwritable target
+// existing target keeps its permission bits, owner and group; a new one, and
+// one whose name is a link (the link is replaced, never followed), gets the
+// source's bits less the umask, setuid, setgid and write for group and
+// others. The file written is held for ShellExecuteA. Fails on an unreadable source or an unwritable target
 // (also a running program or a missing folder). The target is replaced by
 // renaming a complete copy over it, never written in place.
 BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists);
@@ -76,7 +79,10 @@ void Sleep(DWORD milliseconds);
 BOOL DeleteFileA(LPCSTR fileName);
 
 // "open": a file with execute permission is started as a detached process,
-// any other file is handed to the desktop's opener. Never waits. Returns a
+// any other file is handed to the desktop's opener. Never waits. The file
+// CopyFileA wrote last is judged and started from its held handle, whatever
+// lies at its name by then, and handed to the opener only while its name is
+// still that file. Returns a
 // value above 32 on success, as Win32 does.
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
                         LPCSTR directory, INT showCommand);

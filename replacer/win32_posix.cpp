@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "command_line.h"
 #include "win32.h"
@@ -77,9 +79,11 @@ struct CopyRights {
   mode_t mode;
 };
 
+// Judged by the target's name itself: a link in its place is no target, so
+// the owner and mode of whatever it points to are never taken over.
 static CopyRights RightsFor(const struct stat& source, LPCSTR target) {
   CopyRights rights{};
-  rights.replacing = stat(target, &rights.target) == 0 && S_ISREG(rights.target.st_mode);
+  rights.replacing = lstat(target, &rights.target) == 0 && S_ISREG(rights.target.st_mode);
   if (rights.replacing) {
     rights.mode = rights.target.st_mode & 07777;
   } else {
@@ -109,11 +113,12 @@ static bool FillCopy(int from, const struct stat& source, const CopyRights& righ
 
 // A running program refuses to be opened for writing ("text file busy"), as a
 // program in use does on Windows; renaming over it would not.
+// A link is no target: the copy replaces the link itself.
 static bool MayReplace(LPCSTR target, BOOL failIfExists) {
   struct stat status;
   if (failIfExists) return lstat(target, &status) != 0;
-  const int check = open(target, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (check < 0) return errno == ENOENT;
+  const int check = open(target, O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (check < 0) return errno == ENOENT || (errno == ELOOP && lstat(target, &status) == 0 && S_ISLNK(status.st_mode));
   close(check);
   return true;
 }
@@ -122,7 +127,29 @@ static bool MayReplace(LPCSTR target, BOOL failIfExists) {
 // so this fails as it does on Windows.
 static bool IsSameFile(const struct stat& source, LPCSTR target) {
   struct stat status;
-  return stat(target, &status) == 0 && status.st_dev == source.st_dev && status.st_ino == source.st_ino;
+  return lstat(target, &status) == 0 && status.st_dev == source.st_dev && status.st_ino == source.st_ino;
+}
+
+// The copy written last, held read-only so that the file started after it is
+// the file written, whatever is renamed into its name meanwhile.
+struct WrittenCopy {
+  std::string name;
+  int fd = -1;
+};
+
+static WrittenCopy& LastCopy() {
+  static WrittenCopy copy;
+  return copy;
+}
+
+// Keeps a read-only handle on the file open for writing as `to`: the same
+// file, opened again through the process's own handle, never by its name.
+// `to` -1 lets go of the copy held.
+static void HoldWrittenCopy(int to, LPCSTR name) {
+  WrittenCopy& copy = LastCopy();
+  if (copy.fd >= 0) close(copy.fd);
+  copy.fd = to < 0 ? -1 : open(("/proc/self/fd/" + std::to_string(to)).c_str(), O_RDONLY | O_CLOEXEC);
+  copy.name = name;
 }
 
 BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists) {
@@ -146,11 +173,13 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR newFile, BOOL failIfExists) {
     close(from);
     return FALSE;
   }
+  HoldWrittenCopy(to, newFile);  // while the new file is still 0600
   bool copied = FillCopy(from, source, rights, to);
   copied = close(to) == 0 && copied;
   close(from);
   if (copied && rename(temporary.c_str(), newFile) == 0) return TRUE;
   unlink(temporary.c_str());
+  HoldWrittenCopy(-1, "");
   return FALSE;
 }
 
@@ -167,12 +196,47 @@ BOOL DeleteFileA(LPCSTR fileName) { return unlink(fileName) == 0 ? TRUE : FALSE;
 // Win32's "file not found" and "no association" results; success is above 32.
 static HINSTANCE ShellResult(long code) { return reinterpret_cast<HINSTANCE>(code); }
 
+// Starts the program held open as `fd`, in a session of its own so that it
+// outlives us untouched, without waiting for it. The handle is left open
+// across the start: a script's interpreter reads it as /dev/fd/N.
+static bool StartHeld(int fd, LPCSTR file) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return false;
+  char* const args[] = {const_cast<char*>(file), nullptr};
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    fcntl(fd, F_SETFD, 0);
+    fexecve(fd, args, environ);
+    const int error = errno;
+    if (write(report[1], &error, sizeof error) < 0) _exit(127);
+    _exit(127);
+  }
+  close(report[1]);
+  int error = 0;
+  const bool started = child > 0 && read(report[0], &error, sizeof error) == 0;
+  close(report[0]);
+  if (child > 0 && !started) waitpid(child, nullptr, 0);
+  return started;
+}
+
 HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, INT) {
   if (verb == nullptr || strcmp(verb, "open") != 0) return ShellResult(31);
+  // The copy just written is judged, and started, by its handle; its name
+  // may lie in a folder another user can change.
+  const WrittenCopy& copy = LastCopy();
+  const bool written = copy.fd >= 0 && copy.name == file;
   struct stat status;
-  if (stat(file, &status) != 0) return ShellResult(2);
+  if ((written ? fstat(copy.fd, &status) : stat(file, &status)) != 0) return ShellResult(2);
 
-  const bool program = S_ISREG(status.st_mode) && access(file, X_OK) == 0;
+  const bool program = S_ISREG(status.st_mode) && (written ? (status.st_mode & 0111) != 0 : access(file, X_OK) == 0);
+  if (program && written) return ShellResult(StartHeld(copy.fd, file) ? 33 : 31);
+  // The desktop's opener takes a name: it gets one only while that name is
+  // still the file written.
+  struct stat named;
+  if (written && (stat(file, &named) != 0 || named.st_dev != status.st_dev || named.st_ino != status.st_ino)) {
+    return ShellResult(2);
+  }
   char* const programArgs[] = {const_cast<char*>(file), nullptr};
   char* const openerArgs[] = {const_cast<char*>("xdg-open"), const_cast<char*>(file), nullptr};
 

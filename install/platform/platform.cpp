@@ -186,6 +186,17 @@ void PlatCloseFolder(PlatFolder* folder) {
   delete folder;
 }
 
+int PlatRemoveHeldFolder(PlatFolder* folder) {
+  if (InjectedFault(kOpDelete)) return -1;
+  return BackendRemoveHeldFolder(folder->folder);
+}
+
+PlatFind* PlatFindFirstIn(PlatFolder* folder, unsigned attributeMask, PlatFindData* out) {
+  PlatFind* find = BackendFindFirstIn(folder->folder, attributeMask, out);
+  if (find != nullptr) ++gOpenStreams;
+  return find;
+}
+
 bool PlatOpenToOthers(const char* path) { return BackendOpenToOthers(path); }
 
 namespace {

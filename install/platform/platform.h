@@ -65,8 +65,9 @@ enum : unsigned {
   // FlushFileBuffers; PlatRename also writes through.
   kPlatSync = 8,
   // PlatOpenRead only. Refuse a file that is not the user's own (TEMP and TMP
-  // may be shared). POSIX: its owner, and no write for group or others.
-  // Windows: its owner is the user's SID (or the token's default owner).
+  // may be shared). POSIX: its owner, and no write for others or for a group
+  // with another user in it (see kPlatUnshared). Windows: its owner is the
+  // user's SID (or the token's default owner).
   kPlatOwnFile = 16,
 };
 
@@ -148,8 +149,7 @@ void PlatDoneWith(const void* data, size_t size);
 
 // One change at a time across processes. Takes an exclusive lock on the file
 // at `path`, created owner-only when missing; a link, or a file that is not
-// the user's own (POSIX: another owner, or writable by group or others), is
-// refused. While another process holds it, waits up to `waitMilliseconds`.
+// the user's own (as kPlatOwnFile judges; Windows: its owner), is refused. While another process holds it, waits up to `waitMilliseconds`.
 // The system drops the lock when the process ends, however it ends; a
 // program started later does not inherit it. Null when it was not had, and
 // then `cause` (when given) tells why.
@@ -243,17 +243,31 @@ const char* PlatFolderFromList(const char* bytes, size_t length);
 // A name is a plain name, without separators; no link is ever followed at it.
 struct PlatFolder;
 
-// Flag for PlatOpenFolder. POSIX: refuse the folder when it, or a folder above
-// it (on its path, or reached by ".." from the handle), belongs to a user
-// other than the user and root, or may be written by group or others without
-// being sticky: the rule ssh and sudo apply. Windows: no effect.
+// Flag for PlatOpenFolder. Refuse the folder when it, or a folder on its way
+// (each folder its path and its links reach, and each reached by ".." from
+// the handle), may be changed by others: users other than the user and root.
+// POSIX: a folder of such a user, or one that others or a group with such a
+// member may write and that is not sticky (a group no other user has as
+// primary group or is listed in is its owner's private group: the user's
+// own); and a link on the way that belongs to such a user, whatever the
+// system's protected_symlinks says. Windows: a folder whose owner or access
+// list lets another account change it, or a reparse point on the way.
 enum : unsigned { kPlatUnshared = 32 };
+// How the install holds its target and the uninstall its folder.
+constexpr unsigned kPlatHeld = kPlatNoFollow | kPlatUnshared;
 
 // Opens an existing folder. With kPlatNoFollow its last name must not be a
 // link (Windows: no reparse point at all). Null when refused or not a folder.
 // Windows holds it without delete sharing, so it cannot be renamed meanwhile.
 PlatFolder* PlatOpenFolder(const char* path, unsigned flags);
 void PlatCloseFolder(PlatFolder* folder);
+// Removes the held folder, when empty, through the handle of the folder it was
+// found in: its name there must still be it. 0 when removed. The handle stays
+// to be closed.
+int PlatRemoveHeldFolder(PlatFolder* folder);
+// Lists every entry of the held folder, "." and ".." among them, as
+// PlatFindFirst with the pattern "*.*"; the listing goes on with PlatFindNext.
+PlatFind* PlatFindFirstIn(PlatFolder* folder, unsigned attributeMask, PlatFindData* out);
 // Whether the existing folder at `path` would be refused by kPlatUnshared.
 bool PlatOpenToOthers(const char* path);
 
@@ -280,7 +294,7 @@ enum PlatOp {
   kOpWrite,    // PlatWrite
   kOpClose,    // PlatClose
   kOpRename,   // PlatRename
-  kOpDelete,   // PlatDelete, PlatRemoveDir, PlatDeleteIn
+  kOpDelete,   // PlatDelete, PlatRemoveDir, PlatDeleteIn, PlatRemoveHeldFolder
   kOpMakeDir,  // PlatMakeDir
   kOpAlloc,    // PlatAllocZeroed
   kOpLock,     // PlatLockFile: fails as if another process held the lock

@@ -60,6 +60,8 @@ void BackendFindClose(PlatFind* find);
 // ---- 5. Folders held by handle, and the programs in them ----
 BackendFolder* BackendOpenFolder(const char* path, unsigned flags);
 void BackendCloseFolder(BackendFolder* folder);
+int BackendRemoveHeldFolder(BackendFolder* folder);
+PlatFind* BackendFindFirstIn(BackendFolder* folder, unsigned attributeMask, PlatFindData* out);
 bool BackendOpenToOthers(const char* path);
 BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned flags);
 int BackendStatIn(BackendFolder* folder, const char* name, PlatFileInfo* info);

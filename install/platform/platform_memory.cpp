@@ -337,6 +337,17 @@ BackendFolder* BackendOpenFolder(const char* path, unsigned flags) {
 
 void BackendCloseFolder(BackendFolder* folder) { delete folder; }
 
+int BackendRemoveHeldFolder(BackendFolder* folder) {
+  if (HeldNode(folder) == nullptr || folder->normal == "/" || HasChildren(folder->normal)) return -1;
+  Names().erase(folder->normal);
+  return 0;
+}
+
+PlatFind* BackendFindFirstIn(BackendFolder* folder, unsigned attributeMask, PlatFindData* out) {
+  if (HeldNode(folder) == nullptr) return nullptr;
+  return BackendFindFirst(InFolder(folder, "*.*").c_str(), attributeMask, out);
+}
+
 BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned flags) {
   if (HeldNode(folder) == nullptr) return nullptr;
   return BackendOpenWrite(InFolder(folder, name).c_str(), flags | kPlatExclusive);

@@ -3,6 +3,8 @@
 // become '/' here and only here.
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,11 +12,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform_backend.h"
@@ -36,7 +41,6 @@ struct PlatLock {
 
 struct PlatFind {
   DIR* dir;
-  std::string folder;   // native form, with a trailing '/'
   std::string pattern;  // the name pattern after the last separator
   unsigned mask;
 };
@@ -85,16 +89,58 @@ void FillFileInfo(const struct stat& status, PlatFileInfo* info) {
   info->written = status.st_mtime;
 }
 
-bool IsOwnFile(const struct stat& info) {
-  return info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+// Users other than the user and root.
+bool IsOtherUser(uid_t user) { return user != geteuid() && user != 0; }
+
+// Whether a user other than `owner` and root is in the group: has it as
+// primary group in the account database, or is listed as its member. Without
+// one, the group is the owner's private group (Fedora and RHEL give such users
+// umask 002). A member listed by a name that names no account counts as
+// another user. Asked once a run for each group and owner.
+bool GroupHasOthers(gid_t group, uid_t owner) {
+  static std::map<std::pair<gid_t, uid_t>, bool> known;
+  auto found = known.find({group, owner});
+  if (found != known.end()) return found->second;
+  auto other = [owner](uid_t user) { return user != owner && user != 0; };
+  bool others = false;
+  setpwent();
+  while (const struct passwd* account = getpwent()) {
+    if (account->pw_gid == group && other(account->pw_uid)) {
+      others = true;
+      break;
+    }
+  }
+  endpwent();
+  std::vector<std::string> members;
+  if (const struct group* entry = getgrgid(group)) {
+    for (char** member = entry->gr_mem; member != nullptr && *member != nullptr; ++member) {
+      members.emplace_back(*member);
+    }
+  }
+  for (const std::string& member : members) {
+    const struct passwd* account = getpwnam(member.c_str());
+    if (account == nullptr || other(account->pw_uid)) others = true;
+  }
+  known[{group, owner}] = others;
+  return others;
 }
+
+// Whether users other than the owner and root may write it: through its
+// permission for others, or for a group that is not the owner's alone.
+bool WritableByOthers(const struct stat& info) {
+  if (info.st_mode & S_IWOTH) return true;
+  return (info.st_mode & S_IWGRP) != 0 && GroupHasOthers(info.st_gid, info.st_uid);
+}
+
+bool IsOwnFile(const struct stat& info) { return info.st_uid == geteuid() && !WritableByOthers(info); }
 
 // Reads entries until one passes the mask and the pattern.
 bool NextMatch(PlatFind* find, PlatFindData* out) {
   while (struct dirent* entry = readdir(find->dir)) {
     struct stat info;
-    std::string full = find->folder + entry->d_name;
-    bool known = stat(full.c_str(), &info) == 0 || lstat(full.c_str(), &info) == 0;
+    int at = dirfd(find->dir);
+    bool known = fstatat(at, entry->d_name, &info, 0) == 0 ||
+                 fstatat(at, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0;
     bool folder = known && S_ISDIR(info.st_mode);
     bool writable = !known || (info.st_mode & S_IWUSR) != 0;
     unsigned attributes = ListedAttributes(entry->d_name, folder, writable);
@@ -105,6 +151,14 @@ bool NextMatch(PlatFind* find, PlatFindData* out) {
     return true;
   }
   return false;
+}
+
+// The listing, or null and closed when nothing in it passes.
+PlatFind* FirstMatch(PlatFind* find, PlatFindData* out) {
+  if (NextMatch(find, out)) return find;
+  closedir(find->dir);
+  delete find;
+  return nullptr;
 }
 
 }  // namespace
@@ -256,12 +310,7 @@ PlatFind* BackendFindFirst(const char* pattern, unsigned attributeMask, PlatFind
   std::string names = cut == std::string::npos ? native : native.substr(cut + 1);
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return nullptr;
-  PlatFind* find = new PlatFind{dir, folder, names, attributeMask};
-  if (!NextMatch(find, out)) {
-    BackendFindClose(find);
-    return nullptr;
-  }
-  return find;
+  return FirstMatch(new PlatFind{dir, names, attributeMask}, out);
 }
 
 int BackendFindNext(PlatFind* find, PlatFindData* out) { return NextMatch(find, out) ? 0 : -1; }
@@ -273,28 +322,13 @@ void BackendFindClose(PlatFind* find) {
 
 // ---- Folders held by handle ----
 
-struct BackendFolder {
-  int fd;
-};
-
 namespace {
 
 // Whether users other than the user and root may change what the folder holds:
 // its owner may, and so may anyone allowed to write it, unless it is sticky.
 bool FolderOpenToOthers(const struct stat& info) {
-  if (info.st_uid != geteuid() && info.st_uid != 0) return true;
-  return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
-}
-
-// Each folder the path names on its way, links followed as an open follows them.
-bool PathOpenToOthers(const std::string& native) {
-  for (size_t cut = native.find('/', 1); cut != std::string::npos; cut = native.find('/', cut + 1)) {
-    struct stat info;
-    if (stat(native.substr(0, cut).c_str(), &info) == 0 && S_ISDIR(info.st_mode) && FolderOpenToOthers(info)) {
-      return true;
-    }
-  }
-  return false;
+  if (IsOtherUser(info.st_uid)) return true;
+  return (info.st_mode & S_ISVTX) == 0 && WritableByOthers(info);
 }
 
 // The folder held and every folder above it as the system reaches them by
@@ -326,32 +360,149 @@ bool HeldOpenToOthers(int fd) {
   return true;
 }
 
+// What walking a path came to.
+enum WalkEnd { kWalkReached, kWalkMissing, kWalkRefused };
+
+// The folder a walk reached, and the folder it was found in under `name`.
+struct Walked {
+  int fd = -1;      // O_PATH
+  int parent = -1;  // O_PATH; -1 for the folder the walk started in
+  std::string name;
+};
+
+void CloseWalked(Walked* walked) {
+  if (walked->fd >= 0) close(walked->fd);
+  if (walked->parent >= 0) close(walked->parent);
+  walked->fd = walked->parent = -1;
+}
+
+// The names of a path, in order; "" and "." dropped.
+void PushNames(const std::string& path, std::vector<std::string>* pending) {
+  std::vector<std::string> names;
+  for (size_t at = 0; at <= path.size();) {
+    size_t cut = path.find('/', at);
+    if (cut == std::string::npos) cut = path.size();
+    std::string name = path.substr(at, cut - at);
+    if (!name.empty() && name != ".") names.push_back(name);
+    at = cut + 1;
+  }
+  // `pending` is taken from its back.
+  pending->insert(pending->end(), names.rbegin(), names.rend());
+}
+
+// How many links one walk follows, as the kernel's own limit.
+constexpr int kMaxLinks = 40;
+
+// Walks `native` one name at a time, as the system resolves it, holding each
+// folder reached. With `judge`, a folder others may change, or a link that
+// belongs to a user other than the user and root (whatever the system's
+// protected_symlinks says), ends the walk refused. With `noFollowLast`, a link
+// as the last name is refused. A missing name or one that is not a folder ends
+// it missing.
+WalkEnd WalkFolder(const std::string& native, bool judge, bool noFollowLast, Walked* walked) {
+  std::vector<std::string> pending;
+  PushNames(native, &pending);
+  walked->fd = open(!native.empty() && native[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (walked->fd < 0) return kWalkMissing;
+  int links = 0;
+  WalkEnd end = kWalkReached;
+  while (end == kWalkReached && !pending.empty()) {
+    std::string name = pending.back();
+    pending.pop_back();
+    int next = openat(walked->fd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info;
+    if (next < 0 || fstat(next, &info) != 0) {
+      end = errno == ENOENT || errno == ENOTDIR ? kWalkMissing : kWalkRefused;
+    } else if (S_ISLNK(info.st_mode)) {
+      char text[PATH_MAX + 1];
+      ssize_t length = readlinkat(next, "", text, PATH_MAX);
+      if ((noFollowLast && pending.empty()) || (judge && IsOtherUser(info.st_uid)) || ++links > kMaxLinks ||
+          length <= 0) {
+        end = kWalkRefused;
+      } else {
+        std::string target(text, (size_t)length);
+        PushNames(target, &pending);
+        if (target[0] == '/') {
+          CloseWalked(walked);
+          walked->fd = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+          if (walked->fd < 0) end = kWalkMissing;
+        }
+      }
+    } else if (!S_ISDIR(info.st_mode)) {
+      end = kWalkMissing;
+    } else if (judge && FolderOpenToOthers(info)) {
+      end = kWalkRefused;
+    } else {
+      if (walked->parent >= 0) close(walked->parent);
+      walked->parent = walked->fd;
+      walked->fd = next;
+      walked->name = name;
+      next = -1;
+    }
+    if (next >= 0) close(next);
+  }
+  if (end == kWalkReached && judge && HeldOpenToOthers(walked->fd)) end = kWalkRefused;
+  if (end != kWalkReached) CloseWalked(walked);
+  return end;
+}
+
 }  // namespace
 
+// A held folder keeps the folder it was found in, so that it can be removed
+// through that folder's handle and not by its path.
+struct BackendFolder {
+  int fd;
+  int parent;  // -1 when it has none to be removed from
+  std::string name;
+};
+
 BackendFolder* BackendOpenFolder(const char* path, unsigned flags) {
-  std::string native = Native(path);
-  int oflags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | ((flags & kPlatNoFollow) ? O_NOFOLLOW : 0);
-  int fd = open(native.c_str(), oflags);
-  if (fd < 0) return nullptr;
-  if ((flags & kPlatUnshared) && (PathOpenToOthers(native) || HeldOpenToOthers(fd))) {
-    close(fd);
+  Walked walked;
+  if (WalkFolder(Native(path), (flags & kPlatUnshared) != 0, (flags & kPlatNoFollow) != 0, &walked) != kWalkReached) {
     return nullptr;
   }
-  return new BackendFolder{fd};
+  int fd = openat(walked.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  close(walked.fd);
+  if (fd < 0) {
+    if (walked.parent >= 0) close(walked.parent);
+    return nullptr;
+  }
+  bool plain = walked.parent >= 0 && walked.name != "..";
+  if (!plain && walked.parent >= 0) close(walked.parent);
+  return new BackendFolder{fd, plain ? walked.parent : -1, walked.name};
+}
+
+PlatFind* BackendFindFirstIn(BackendFolder* folder, unsigned attributeMask, PlatFindData* out) {
+  int fd = openat(folder->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (dir == nullptr) {
+    if (fd >= 0) close(fd);
+    return nullptr;
+  }
+  return FirstMatch(new PlatFind{dir, "*", attributeMask}, out);
 }
 
 void BackendCloseFolder(BackendFolder* folder) {
   close(folder->fd);
+  if (folder->parent >= 0) close(folder->parent);
   delete folder;
 }
 
 bool BackendOpenToOthers(const char* path) {
-  std::string native = Native(path);
-  int fd = open(native.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool shared = PathOpenToOthers(native) || HeldOpenToOthers(fd);
-  close(fd);
-  return shared;
+  Walked walked;
+  WalkEnd end = WalkFolder(Native(path), true, false, &walked);
+  CloseWalked(&walked);
+  return end == kWalkRefused;
+}
+
+int BackendRemoveHeldFolder(BackendFolder* folder) {
+  struct stat held, named;
+  if (folder->parent < 0 || fstat(folder->fd, &held) != 0 ||
+      fstatat(folder->parent, folder->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+    return -1;
+  }
+  return unlinkat(folder->parent, folder->name.c_str(), AT_REMOVEDIR) == 0 ? 0 : -1;
 }
 
 BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned flags) {

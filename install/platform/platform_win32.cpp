@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <string>
 
+#include "folder_rule_win32.h"
 #include "owner_check_win32.h"
 #include "owner_only_win32.h"
 #include "platform_backend.h"
@@ -361,7 +362,8 @@ BackendFolder* BackendOpenFolder(const char* path, unsigned flags) {
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-      ((flags & kPlatNoFollow) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
+      ((flags & kPlatNoFollow) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) ||
+      ((flags & kPlatUnshared) && FolderPathOpenToOthers(path))) {
     CloseHandle(handle);
     return nullptr;
   }
@@ -369,11 +371,34 @@ BackendFolder* BackendOpenFolder(const char* path, unsigned flags) {
 }
 
 void BackendCloseFolder(BackendFolder* folder) {
-  CloseHandle(folder->handle);
+  if (folder->handle != INVALID_HANDLE_VALUE) CloseHandle(folder->handle);
   delete folder;
 }
 
-bool BackendOpenToOthers(const char*) { return false; }
+bool BackendOpenToOthers(const char* path) { return FolderPathOpenToOthers(path); }
+
+PlatFind* BackendFindFirstIn(BackendFolder* folder, unsigned attributeMask, PlatFindData* out) {
+  return BackendFindFirst(InFolder(folder, "*.*").c_str(), attributeMask, out);
+}
+
+// The held handle shares no deletion, so it is let go first; the folder is
+// opened again for deletion as itself, never through a reparse point, and goes
+// when that handle closes, only if it is empty.
+int BackendRemoveHeldFolder(BackendFolder* folder) {
+  if (folder->handle != INVALID_HANDLE_VALUE) CloseHandle(folder->handle);
+  folder->handle = INVALID_HANDLE_VALUE;
+  HANDLE handle = CreateFileW(WideText(folder->path).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                              kNoFollow, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return -1;
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_DISPOSITION_INFO dispose = {TRUE};
+  bool removed = GetFileInformationByHandle(handle, &info) &&
+                 (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                 (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+                 SetFileInformationByHandle(handle, FileDispositionInfo, &dispose, sizeof dispose);
+  CloseHandle(handle);
+  return removed ? 0 : -1;
+}
 
 BackendFile* BackendCreateIn(BackendFolder* folder, const char* name, unsigned flags) {
   return BackendOpenWrite(InFolder(folder, name).c_str(), flags | kPlatExclusive | kPlatNoFollow);

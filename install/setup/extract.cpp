@@ -114,19 +114,15 @@ int32_t ExtractEntries(PlatFile* archive, PlatFolder* target, char* header, uint
   return p == length ? 0 : kHeaderMalformed;
 }
 
-// The target folder is opened once for the archive and every file is made
-// through that handle: a folder or file swapped for a link by another user
-// is never written through.
-int32_t ExtractOpenArchive(PlatFile* archive, uint32_t index) {
+// Every file is made through the handle the install holds: a folder or file
+// swapped for a link by another user is never written through.
+int32_t ExtractOpenArchive(PlatFile* archive, PlatFolder* target, uint32_t index) {
   if (index >= kArchiveCount) return kArchiveBadIndex;
   char* header = gWorkspace.headerText[index];
   uint32_t length;
   if (!ReadHeader(archive, header, &length)) return kHeaderUnended;
   if (!EntryNamesSafe(header, length)) return kHeaderMalformed;
-  PlatFolder* target = PlatOpenFolder(gWorkspace.targetFolder, kPlatNoFollow | kPlatUnshared);
-  int32_t code = ExtractEntries(archive, target, header, length);
-  if (target != nullptr) PlatCloseFolder(target);
-  return code;
+  return ExtractEntries(archive, target, header, length);
 }
 
 }  // namespace
@@ -163,7 +159,7 @@ uint32_t CountArchiveFiles(const char* name, uint32_t index) {
   return count;
 }
 
-void ExtractArchive(const char* name, uint32_t index) {
+void ExtractArchive(PlatFolder* target, const char* name, uint32_t index) {
   Workspace& w = gWorkspace;
   if (w.extractionErrorCount >= kExtractFailed) return;
   char archivePath[kTempPathSize];
@@ -175,7 +171,7 @@ void ExtractArchive(const char* name, uint32_t index) {
     w.extractionErrorCount += kArchiveNotOpened;
     return;
   }
-  int32_t code = ExtractOpenArchive(archive, index);
+  int32_t code = ExtractOpenArchive(archive, target, index);
   PlatClose(archive);
   if (code == 0) {
     PlatDelete(archivePath);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "platform/platform.h"
 #include "records/file_entry.h"
 #include "records/workspace.h"
 
@@ -38,10 +39,11 @@ constexpr int kMarkerPatched = 1;
 constexpr int kMarkerBadFolder = 2;  // folder shorter than 4 or longer than 249 characters
 
 // Extracts the archive `name` in the install's own folder (else the TMP
-// folder) into the target folder, keeps
-// its header in the header text of `index`, and records progress or failure in
-// the extraction error count. Does nothing once the count is 100 or more.
-void ExtractArchive(const char* name, uint32_t index);
+// folder) into the held target folder (the target folder as PrepareInstall
+// held it; null: nothing can be created), keeps its header in the header text
+// of `index`, and records progress or failure in the extraction error count.
+// Does nothing once the count is 100 or more.
+void ExtractArchive(PlatFolder* target, const char* name, uint32_t index);
 
 // Called once for each file an extraction has written whole; null (the
 // start) calls nothing. It runs on the thread of the extraction.

@@ -75,12 +75,16 @@ int CreateMissingFolders(char* folder, uint32_t n, uint32_t climbs) {
   return kPrepared;
 }
 
-// The existing folder is empty when it lists exactly "." and "..".
-int CheckFolderEmpty(const char* folder) {
+// The held folder is empty when it lists exactly "." and "..". The pattern is
+// still built: a folder whose pattern does not fit the path buffer is not
+// listed.
+int CheckFolderEmpty(PlatFolder* target) {
   char* pattern = gWorkspace.pathBuffer;
-  if (JoinPath(pattern, kPathBufferSize, kSearchAllNames, folder) == nullptr) return kFolderNotListed;
+  if (JoinPath(pattern, kPathBufferSize, kSearchAllNames, gWorkspace.targetFolder) == nullptr) {
+    return kFolderNotListed;
+  }
   PlatFindData entry;
-  PlatFind* find = PlatFindFirst(pattern, kAllEntriesMask, &entry);
+  PlatFind* find = PlatFindFirstIn(target, kAllEntriesMask, &entry);
   if (find == nullptr) return kFolderNotListed;
   int result = kPrepared;
   if (PlatFindNext(find, &entry) != 0) {
@@ -164,31 +168,41 @@ bool TargetOpenToOthers() {
   return PlatOpenToOthers(cut == 0 && !PlatExists(existing) ? "." : existing);
 }
 
-// The target folder, as made or found empty, is held and judged once more:
-// not a link, and not open to others on its way.
-int CheckTargetHeld() {
-  PlatFolder* target = PlatOpenFolder(gWorkspace.targetFolder, kPlatNoFollow | kPlatUnshared);
-  if (target == nullptr) return kFolderOpenToOthers;
-  PlatCloseFolder(target);
-  return kPrepared;
+// Holds the target folder: not a link, and nothing on its way that others
+// may change. A name that is there but no folder lists nothing.
+int HoldTarget(PlatFolder** target) {
+  *target = PlatOpenFolder(gWorkspace.targetFolder, kPlatHeld);
+  if (*target != nullptr) return kPrepared;
+  PlatFileInfo info;
+  bool notFolder = PlatStat(gWorkspace.targetFolder, &info) == 0 && info.kind != kKindFolder;
+  return notFolder ? kFolderNotListed : kFolderOpenToOthers;
 }
 
 }  // namespace
 
-int PrepareInstall() {
+int PrepareInstall(PlatFolder** target) {
   Workspace& w = gWorkspace;
+  *target = nullptr;
   w.extractionErrorCount = 0;
-  if (w.tempFolder[0] == '\0' || !PlatExists(w.tempFolder)) return kTempFolderMissing;
+  if (w.tempFolder[0] == '\0' || w.tmpFolder[0] == '\0' || !PlatExists(w.tempFolder)) return kTempFolderMissing;
   // Another user could rename their own program over the extractor there.
   if (PlatOpenToOthers(w.tempFolder) || PlatOpenToOthers(w.tmpFolder)) return kTempFolderMissing;
   if (!PayloadIntact()) return kPayloadDamaged;
-  if (TargetOpenToOthers()) return kFolderOpenToOthers;
-  if (w.folderRecordIndex >= 0) UninstallRecord(w.folderRecordIndex, 1);
 
-  uint32_t cut;
-  uint32_t climbs = FindExistingPart(w.targetFolder, &cut);
-  int result = climbs == 0 ? CheckFolderEmpty(w.targetFolder) : CreateMissingFolders(w.targetFolder, cut, climbs);
-  if (result == kPrepared) result = CheckTargetHeld();
+  // An existing target is held before anything in it is removed or counted;
+  // a new one as soon as it is made.
+  bool existed = PlatExists(w.targetFolder);
+  int result = existed ? HoldTarget(target) : TargetOpenToOthers() ? kFolderOpenToOthers : kPrepared;
+  if (result != kPrepared) return result;
+  if (w.folderRecordIndex >= 0) UninstallRecordIn(w.folderRecordIndex, 1, *target);
+  if (existed) {
+    result = CheckFolderEmpty(*target);
+  } else {
+    uint32_t cut;
+    uint32_t climbs = FindExistingPart(w.targetFolder, &cut);
+    result = CreateMissingFolders(w.targetFolder, cut, climbs);
+    if (result == kPrepared) result = HoldTarget(target);
+  }
   if (result != kPrepared) return result;
 
   result = WriteAndRunExtractor();
@@ -209,10 +223,10 @@ void RemoveWorkFolder() {
   w.workFolder[0] = '\0';
 }
 
-int CompleteInstall() {
+int CompleteInstall(PlatFolder* target) {
   Workspace& w = gWorkspace;
   if (w.extractorPath != nullptr) PlatDelete(w.extractorPath);
-  for (uint32_t i = 0; i < kArchiveCount; ++i) ExtractArchive(kArchiveNames[i], i);
+  for (uint32_t i = 0; i < kArchiveCount; ++i) ExtractArchive(target, kArchiveNames[i], i);
   RemoveWorkFolder();
   if (w.extractionErrorCount >= kExtractFailed) return w.extractionErrorCount;
   AppendInstallRecord();

@@ -2,6 +2,8 @@
 // program, then extract its ComponentArchives and record the installation.
 #pragma once
 
+struct PlatFolder;
+
 constexpr char kExtractorName[] = "VXHAROPX.EXE";
 constexpr char kSearchAllNames[] = "*.*";
 // The install's own folder inside TEMP: this and eight hex digits.
@@ -23,15 +25,19 @@ constexpr int kFolderOpenToOthers = 10;    // the folder or one above it is not 
 // Checks TEMP and the payload, removes an earlier installation in the target
 // folder, creates it or checks it is empty, then writes, runs and waits for
 // the extractor program. Where another user could swap a name under it, it
-// does nothing: a TEMP or TMP that others may write and that is not sticky is
-// not correct, and so is a target folder of that kind or below one. Whatever lies in TMP is extracted only when it was
-// made by this run's extractor, and only when that succeeded.
-int PrepareInstall();
+// does nothing: a TEMP or TMP that others may write and that is not sticky,
+// or a TMP set but empty, is not correct, and so is a target folder of that
+// kind or below one. Whatever lies in TMP is extracted only when it was made
+// by this run's extractor, and only when that succeeded.
+// The target folder is held from before the emptiness check: `target` gets
+// it (null when it was never held), for CompleteInstall and every look and
+// write of the install; the caller closes it once the record is saved.
+int PrepareInstall(PlatFolder** target);
 
-// Deletes the extractor, extracts the three archives, removes the install's
-// own folder and appends the InstallRecord. 0, or the extraction error count
-// when it is 100 or more.
-int CompleteInstall();
+// Deletes the extractor, extracts the three archives into the held `target`,
+// removes the install's own folder and appends the InstallRecord. 0, or the
+// extraction error count when it is 100 or more.
+int CompleteInstall(PlatFolder* target);
 
 // Removes the install's own folder in TEMP with what it holds (PrepareInstall
 // does on failure, CompleteInstall at its end).

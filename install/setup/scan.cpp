@@ -10,8 +10,8 @@
 
 namespace {
 
-// The record's folder, held while its files are looked at or deleted; null
-// when it is gone or has become a link.
+// The record's folder, held while its files are looked at; null when it is
+// gone or has become a link.
 PlatFolder* HoldCurrentFolder() { return PlatOpenFolder(gWorkspace.currentFolder, kPlatNoFollow); }
 
 // Only a plain name inside the record's folder whose joined path fits is
@@ -108,11 +108,10 @@ uint32_t ScanEntries(PlatFolder* folder, const RecordEntry& record) {
   return i;
 }
 
-}  // namespace
-
 // Every call looks at the files as they are now: a page that shows a record
-// never shows what was there before.
-void ScanRecord(int32_t index) {
+// never shows what was there before. The scan goes through `held` when the
+// caller holds the record's folder, else through the folder opened for it.
+void ScanRecordHeld(int32_t index, PlatFolder* held) {
   Workspace& w = gWorkspace;
   w.lastScannedIndex = index;
   w.entryCount = 0;
@@ -127,34 +126,43 @@ void ScanRecord(int32_t index) {
   // A failed uninstall's mark stands where the record's files were listed.
   if (w.typeLetter > 'A' || record.endOffset == 0 || record.entriesOffset == kRemovalFailedMark) return;
 
-  PlatFolder* folder = HoldCurrentFolder();
+  PlatFolder* folder = held != nullptr ? held : HoldCurrentFolder();
   w.entryCount = ScanEntries(folder, record);
-  if (folder != nullptr) PlatCloseFolder(folder);
+  if (folder != nullptr && folder != held) PlatCloseFolder(folder);
 }
 
-int UninstallRecord(int32_t index, int removeModified) {
+}  // namespace
+
+void ScanRecord(int32_t index) { ScanRecordHeld(index, nullptr); }
+
+int UninstallRecordIn(int32_t index, int removeModified, PlatFolder* folder) {
   Workspace& w = gWorkspace;
   if (w.typeLetter > 'A' || (uint32_t)index >= w.recordCount) return 1;
   RecordEntry& record = w.records[index];
   if (record.folder == nullptr || !PlatExists(record.folder)) return 1;
+  if (folder == nullptr) return kUninstallRefused;
   // The files as the caller's scan found them, which is what the user agreed
   // to remove; each is looked at again before it goes.
-  if (index != w.lastScannedIndex) ScanRecord(index);
-  // Deleted only through the folder as it is held now: when it cannot be held
-  // (it has become a link since), no file is deleted, as if each deletion
-  // had failed.
-  PlatFolder* folder = HoldCurrentFolder();
-  int result = folder == nullptr ? 1 : 0;
-  for (uint32_t i = 0; folder != nullptr && i < w.entryCount; ++i) {
+  if (index != w.lastScannedIndex) ScanRecordHeld(index, folder);
+  int result = 0;
+  for (uint32_t i = 0; i < w.entryCount; ++i) {
     const FileEntry& entry = w.entries[i];
     bool remove = entry.status == Unchanged || (removeModified != 0 && entry.status == Modified);
     if (!remove || !InstalledFileName(entry.name)) continue;
     if (ChangedSinceScan(folder, entry) || PlatDeleteIn(folder, entry.name) != kPlatDeleted) result = 1;
   }
-  if (folder != nullptr) PlatCloseFolder(folder);
   record.endOffset = 0;
   w.entryCount = 0;
   w.listChanged = 1;
   w.versionFlag = kVersionRemoved;
+  return result;
+}
+
+int UninstallRecord(int32_t index, int removeModified) {
+  Workspace& w = gWorkspace;
+  if ((uint32_t)index >= w.recordCount || w.records[index].folder == nullptr) return 1;
+  PlatFolder* folder = PlatOpenFolder(w.records[index].folder, kPlatHeld);
+  int result = UninstallRecordIn(index, removeModified, folder);
+  if (folder != nullptr) PlatCloseFolder(folder);
   return result;
 }

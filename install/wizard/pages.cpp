@@ -202,7 +202,9 @@ void TForm1::StartUninstall() {
 void TForm1::RunUninstall() {
   UninstallOutcome outcome = UninstallCurrentRecord();
   ShowInspectPage();
-  std::string note = outcome.result == kUninstallRefused ? ListRefusalText(outcome.list) : SaveNotes(outcome.list);
+  std::string note = outcome.result == kUninstallListRefused   ? ListRefusalText(outcome.list)
+                     : outcome.result == kUninstallRefusedShared ? kUninstallRefusedText
+                                                                  : SaveNotes(outcome.list);
   if (!note.empty()) Label1.SetText(Label1.Text() + "\n" + note);
   for (const std::string& left : TakeBackNotes()) Label1.SetText(Label1.Text() + "\n" + left);
 }

@@ -178,14 +178,17 @@ InstallOutcome RunInstallSteps(InstallProgress* progress) {
   }
   const int32_t overwritten = w.folderRecordIndex;
   const uint32_t recordsBefore = w.recordCount;
-  outcome.result = PrepareInstall();
+  // One handle on the target from before its emptiness check until the
+  // record is saved: every archive, stamp and look goes through it.
+  PlatFolder* target = nullptr;
+  outcome.result = PrepareInstall(&target);
   if (overwritten >= 0 && w.records[overwritten].endOffset == 0) NoteRecordRemoved(overwritten);
   if (outcome.result == kPrepared && progress != nullptr) {
     CountListedFiles(*progress);
     gProgress = progress;
     SetFileWrittenCall(CountFileWritten);
   }
-  if (outcome.result == kPrepared) outcome.result = CompleteInstall();
+  if (outcome.result == kPrepared) outcome.result = CompleteInstall(target);
   SetFileWrittenCall(nullptr);
   gProgress = nullptr;
   // Refused before the work, so never met: a record that did not fit whole.
@@ -197,6 +200,8 @@ InstallOutcome RunInstallSteps(InstallProgress* progress) {
   if (outcome.result == 0 && (outcome.list.state == kListSaved || outcome.list.state == kListCopyNotUpdated)) {
     gAfterInstall = AddAfterInstall(w.targetFolder);
   }
+  // Let go only once what the install adds outside its folder is made.
+  if (target != nullptr) PlatCloseFolder(target);
   UnlockInstallList();
   return outcome;
 }
@@ -298,7 +303,7 @@ std::string DetailsLine(const FileEntry& entry) {
 UninstallOutcome UninstallCurrentRecord() {
   Workspace& w = gWorkspace;
   const std::string agreed = RecordText(w.currentRecord);
-  UninstallOutcome outcome{kUninstallRefused, LockInstallList()};
+  UninstallOutcome outcome{kUninstallListRefused, LockInstallList()};
   if (outcome.list.state != kListSaved) return outcome;
   outcome.list = ReadAgain();
   KeepCurrentRecord(agreed);
@@ -311,9 +316,19 @@ UninstallOutcome UninstallCurrentRecord() {
   bool removed = true;
   gTakeBackNotes.clear();
   if ((uint32_t)w.currentRecord < w.recordCount) {
-    removed = UninstallRecord(w.currentRecord, w.removeModified) == 0;
+    // Held as the install holds its target, from the scan to the folder's
+    // own removal through the folder above it.
+    PlatFolder* folder = PlatOpenFolder(w.records[w.currentRecord].folder, kPlatHeld);
+    int result = UninstallRecordIn(w.currentRecord, w.removeModified, folder);
+    removed = result == 0;
     // With modified files kept the folder cannot be empty, so it stays.
-    if (removed && w.removeModified == 1) removed = PlatRemoveDir(w.currentFolder) == 0;
+    if (removed && w.removeModified == 1) removed = PlatRemoveHeldFolder(folder) == 0;
+    if (folder != nullptr) PlatCloseFolder(folder);
+    if (result == kUninstallRefused) {
+      UnlockInstallList();
+      outcome.result = kUninstallRefusedShared;
+      return outcome;
+    }
     if (!removed) w.records[w.currentRecord].entriesOffset = kRemovalFailedMark;
     if (w.records[w.currentRecord].endOffset == 0) NoteRecordRemoved(w.currentRecord);
     outcome.list = SaveInstallList();

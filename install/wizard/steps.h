@@ -19,6 +19,8 @@ constexpr char kNotRemovedText[] = "Error, some file(s)/folder was not removed";
 // Why a folder name error came from another user's reach, for the options.
 constexpr char kOpenToOthersText[] =
     "The folder, or a folder above it, is a link or may be changed by other users: choose a folder of your own";
+// Why an uninstall removed nothing and kept its record.
+constexpr char kUninstallRefusedText[] = "A folder or a folder above it is a link or may be changed by other users";
 constexpr char kListBusyText[] =
     "Another installer is changing the list of installations; nothing was changed, please try again";
 constexpr char kListNotLockedText[] = "The list of installations could not be locked: ";
@@ -124,10 +126,12 @@ std::string DetailsLine(const FileEntry& entry);
 // Holding the list's lock: reads the list again, then uninstalls the current
 // record with the remove-modified flag and removes its folder when nothing was
 // kept, writing the removal-failed mark on any failure, and saves. A record
-// already gone from the list is not touched and shows as removed.
-enum UninstallResult { kUninstallDone, kUninstallIncomplete, kUninstallRefused };
+// already gone from the list is not touched and shows as removed. A folder
+// that is a link, or that others may change on its way, is not touched
+// either, and its record stays (kUninstallRefusedShared).
+enum UninstallResult { kUninstallDone, kUninstallIncomplete, kUninstallListRefused, kUninstallRefusedShared };
 struct UninstallOutcome {
-  UninstallResult result;  // kUninstallRefused: the list refused it, nothing was removed
+  UninstallResult result;  // kUninstallListRefused: the list refused it, nothing was removed
   ListOutcome list;
 };
 UninstallOutcome UninstallCurrentRecord();

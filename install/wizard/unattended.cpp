@@ -177,7 +177,8 @@ int Uninstall(const Options& options) {
   w.removeModified = w.modifiedCount == 0 || options.removeModified ? 1 : 0;
   UninstallOutcome outcome = UninstallCurrentRecord();
   switch (outcome.result) {
-    case kUninstallRefused: return Fail(ListRefusalText(outcome.list));
+    case kUninstallListRefused: return Fail(ListRefusalText(outcome.list));
+    case kUninstallRefusedShared: return Fail(kUninstallRefusedText);
     case kUninstallIncomplete: return Fail(kNotRemovedText);
     case kUninstallDone: break;
   }

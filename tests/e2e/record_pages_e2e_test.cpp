@@ -317,7 +317,7 @@ TEST_F(WizardE2E, DetailsOfASingleFlaggedFile) {
 
 // ---- Uninstall.
 
-enum class Sabotage { kNone, kFileBecomesFolder, kFolderDeleted, kEditedAfterScan };
+enum class Sabotage { kNone, kFileBecomesFolder, kFolderDeleted, kEditedAfterScan, kFolderOpenedToOthers };
 
 struct UninstallCase {
   const char* name;
@@ -348,6 +348,10 @@ TEST_P(UninstallTest, RemovesTheInstallation) {
     std::filesystem::remove_all(folder);
   } else if (c.sabotage == Sabotage::kEditedAfterScan) {
     ModifyFile(folder + "/README.TXT");  // never offered for removal
+  } else if (c.sabotage == Sabotage::kFolderOpenedToOthers) {
+    // Anyone could now swap a name in it for a link to another folder.
+    if (!testing_support::KeepsRights()) GTEST_SKIP() << "no rights for others here";
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
   }
   screen = driver->Do("click Button3");
   if (c.answer != nullptr) {
@@ -366,13 +370,18 @@ TEST_P(UninstallTest, RemovesTheInstallation) {
   EXPECT_EQ(screen["buttons.Button3.caption"], "Finish");
 
   screen = driver->Do("click Button3");
+  const bool refused = c.sabotage == Sabotage::kFolderOpenedToOthers;
   EXPECT_EQ(screen["stateName"], "wzInspect");
-  EXPECT_EQ(screen["label"], c.label);
-  EXPECT_EQ(screen.Button(3), "off");
+  // Refused, the page scans the untouched files again and says why.
+  EXPECT_EQ(screen["label"], refused ? "Installation inspected, status OK\nA folder or a folder above it is a link "
+                                       "or may be changed by other users"
+                                     : std::string(c.label));
+  EXPECT_EQ(screen.Button(3), refused ? "on" : "off");
   EXPECT_EQ(FileExists(folder), c.folderStays);
-  bool readmeKept = (c.answer != nullptr && std::string(c.answer) == "No") || c.sabotage == Sabotage::kEditedAfterScan;
+  bool readmeKept = (c.answer != nullptr && std::string(c.answer) == "No") ||
+                    c.sabotage == Sabotage::kEditedAfterScan || refused;
   EXPECT_EQ(FileExists(folder + "/README.TXT"), readmeKept);
-  EXPECT_FALSE(FileExists(folder + "/LICENSE.TXT"));
+  EXPECT_EQ(FileExists(folder + "/LICENSE.TXT"), refused);
 
   screen = driver->Do("click Button2");
   // A refused uninstall removed nothing, so the main page still sees ours.
@@ -392,6 +401,8 @@ INSTANTIATE_TEST_SUITE_P(
         UninstallCase{"file edited after the scan", false, nullptr, Sabotage::kEditedAfterScan, kNotRemoved, true,
                       false},
         UninstallCase{"folder deleted after start-up", false, nullptr, Sabotage::kFolderDeleted, kNotRemoved, false,
+                      true},
+        UninstallCase{"folder opened to others", false, nullptr, Sabotage::kFolderOpenedToOthers, nullptr, true,
                       true}),
     [](const ::testing::TestParamInfo<UninstallCase>& info) {
       std::string name = info.param.name;

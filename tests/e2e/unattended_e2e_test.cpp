@@ -30,8 +30,12 @@ using testing_support::MakeFolder;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-constexpr uid_t kUserUid = 61000;  // the ordinary user when the tests run as root
+using testing_support::kUserUid;  // the ordinary user when the tests run as root
 constexpr char kTempNotSet[] = "Environment variable TEMP (TMP) is not correct set!\n";
+constexpr char kFolderRefused[] =
+    "Installation failed (folder name error)\n"
+    "The folder, or a folder above it, is a link or may be changed by other users: choose a folder of your own\n";
+constexpr char kUninstallRefused[] = "A folder or a folder above it is a link or may be changed by other users\n";
 
 // The completion, with the compiler linked into a commands folder on PATH.
 std::string Completed(const std::string& folder) {
@@ -106,6 +110,7 @@ class UnattendedE2E : public ::testing::Test {
       if (asRoot_ && !asRoot && (setgroups(0, nullptr) != 0 || setgid(kUserUid) != 0 || setuid(kUserUid) != 0)) {
         _exit(126);
       }
+      umask(umask_);
       execve(program.c_str(), argv.data(), envp.data());
       _exit(127);
     }
@@ -118,6 +123,22 @@ class UnattendedE2E : public ::testing::Test {
     return outcome;
   }
 
+  // Runs a shell command as another user, as that user would type it.
+  static int AsOtherUser(const std::string& command) {
+    pid_t child = fork();
+    if (child == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(testing_support::kOtherUid) != 0 ||
+          setuid(testing_support::kOtherUid) != 0) {
+        _exit(126);
+      }
+      execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   std::map<std::string, std::string> TempVars() const {
     return {{"TEMP", temp_}, {"TMP", temp_}, {"ProgramFiles", root_ / "pf"}};
   }
@@ -127,6 +148,7 @@ class UnattendedE2E : public ::testing::Test {
   const std::string temp_ = root_ / "temp";
   const std::string commands_ = home_ + "/.local/bin";
   bool asRoot_ = false;
+  mode_t umask_ = 022;  // the user's, for every run of `install`
 };
 
 // ---- Nothing set: the desktop's folders ----
@@ -246,9 +268,7 @@ class OtherUsersTest : public UnattendedE2E {
 };
 
 TEST_F(OtherUsersTest, TargetInOrBelowTheirFolderIsRefusedWithNothingWritten) {
-  const std::string refused = std::string("Installation failed (folder name error)\n") +
-                              "The folder, or a folder above it, is a link or may be changed by other users: "
-                              "choose a folder of your own\n";
+  const std::string refused = kFolderRefused;
   for (const std::string& folder : {open_ + "/VXR4", open_, open_ + "/a/b/VXR4"}) {
     SCOPED_TRACE(folder);
     Outcome outcome = Install({"--unattended", "--folder", folder}, TempVars());
@@ -289,6 +309,66 @@ TEST_F(OtherUsersTest, TempOrStateFolderOthersMayChangeIsNotCorrect) {
   }
 }
 
+// The other user's link on the way to a folder of the user's, in a sticky
+// folder where anyone may make names: followed, it would let them switch the
+// install to another of the user's folders at any moment.
+TEST_F(OtherUsersTest, TheirLinkOnTheWayIsRefused) {
+  const std::string sticky = root_ / "sticky", apps = home_ + "/apps";
+  MakeFolder(sticky);
+  ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+  MakeOwn(apps);
+  ASSERT_EQ(AsOtherUser("ln -s '" + apps + "' '" + sticky + "/way'"), 0);
+  Outcome outcome = Install({"--unattended", "--folder", sticky + "/way/VXR4"}, TempVars());
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.err, kFolderRefused);
+  EXPECT_TRUE(fs::is_empty(apps));
+  EXPECT_TRUE(fs::is_empty(temp_));
+}
+
+// A recorded folder reached through a folder opened to others since, or
+// through the other user's link where the user's folder was: the uninstall
+// refuses, deletes nothing, and keeps the record. Followed, it would delete
+// the user's other installation.
+TEST_F(OtherUsersTest, UninstallRefusesWhatOthersMayChangeOnTheWay) {
+  const std::string precious = home_ + "/precious";
+  ASSERT_EQ(Install({"--unattended", "--folder", precious + "/VXR4"}, TempVars()).code, 0);
+  const size_t files = (size_t)std::distance(fs::directory_iterator(precious + "/VXR4"), fs::directory_iterator());
+  const std::string sticky = root_ / "sticky", pub = home_ + "/pub";
+  MakeFolder(sticky);
+  ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+  MakeOwn(pub);
+  MakeOwn(sticky + "/d");
+  struct Case {
+    const char* label;
+    std::string recorded;
+    std::string owner;      // the folder the user moves aside or opens to all
+    std::string attack;     // what the other user then does
+  } cases[] = {
+      {"opened to others", pub + "/a/VXR4", pub, "mv '" + pub + "/a' '" + pub + "/a.old' && ln -s '" + precious +
+                                                     "' '" + pub + "/a'"},
+      {"their link", sticky + "/d/VXR4", sticky + "/d", "ln -s '" + precious + "' '" + sticky + "/d'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(Install({"--unattended", "--folder", c.recorded}, TempVars()).code, 0);
+    if (c.owner == pub) {
+      ASSERT_EQ(chmod(pub.c_str(), 0777), 0);
+    } else {
+      ASSERT_EQ(rename(c.owner.c_str(), (c.owner + ".moved").c_str()), 0);
+    }
+    ASSERT_EQ(AsOtherUser(c.attack), 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--uninstall", "--folder", c.recorded},
+          std::vector<std::string>{"--uninstall", "--folder", c.recorded, "--remove-modified"}}) {
+      Outcome outcome = Install(args, TempVars());
+      EXPECT_EQ(outcome.code, 1);
+      EXPECT_EQ(outcome.err, kUninstallRefused);
+    }
+    EXPECT_EQ((size_t)std::distance(fs::directory_iterator(precious + "/VXR4"), fs::directory_iterator()), files);
+    EXPECT_NE(Install({"--inspect"}, TempVars()).out.find("\"" + c.recorded + "\""), std::string::npos);
+  }
+}
+
 // Another user's file under the new list's plain name, or in the place of
 // TEMP's list: the installation is still recorded (in the private list, with
 // a note when TEMP's could not be written), and --inspect finds it.
@@ -309,6 +389,68 @@ TEST_F(PlantedTest, SaveFilesDoNotLoseTheRecord) {
               "VXR4 DEMO 1.0E \"" + folder + "\"\nInstallation inspected, status OK\n");
     ASSERT_EQ(Install({"--uninstall", "--folder", folder}, SharedVars()).code, 0);
   }
+}
+
+// ---- A private group: umask 002, as Fedora and RHEL give such users ----
+
+// The user's group is their own (no other user has it or is listed in it):
+// what the program makes group-writable under umask 002 is still the user's.
+class PrivateGroupTest : public UnattendedE2E {
+ protected:
+  void SetUp() override {
+    UnattendedE2E::SetUp();
+    if (!asRoot_) GTEST_SKIP() << "the user's private group needs the tests' own user";
+    umask_ = 002;
+  }
+};
+
+TEST_F(PrivateGroupTest, FoldersMadeUnderUmask002AreTheUsersOwn) {
+  const std::string installed = home_ + "/.local/opt/tarn/VXR4", apps = home_ + "/apps/VXR4";
+  Outcome outcome = Install({"--unattended"}, {});
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, Completed(installed));
+  struct stat info;
+  ASSERT_EQ(stat(installed.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0775u);  // made with the user's umask
+  outcome = Install({"--unattended", "--folder", "~/apps/VXR4"}, {});
+  EXPECT_EQ(outcome.code, 0) << outcome.err;
+  // The second installation takes the command over from the first.
+  EXPECT_EQ(outcome.out, Completed(apps) + "\"" + commands_ +
+                             "/VXR4\" now runs this installation instead of the one in \"" + installed + "\"\n");
+  // A state folder and a list the group may write are the user's own too.
+  const std::string state = home_ + "/.local/state";
+  ASSERT_EQ(chmod(state.c_str(), 0775), 0);
+  ASSERT_EQ(chmod((state + "/tarn/" + kInstallListName).c_str(), 0664), 0);
+  EXPECT_EQ(Install({"--inspect"}, {}).out, "VXR4 DEMO 1.0E \"" + installed + "\"\nInstallation inspected, status OK\n"
+                                            "VXR4 DEMO 1.0E \"" + apps + "\"\nInstallation inspected, status OK\n");
+}
+
+// A group with another member lets that user in: a folder it may write is
+// refused as the target, and as TEMP.
+TEST_F(PrivateGroupTest, GroupWithAnotherMemberIsOthers) {
+  long group = testing_support::GroupWithAnotherMember();
+  if (group < 0) GTEST_SKIP() << "no account with a group of its own here";
+  const std::string shared = home_ + "/shared";
+  MakeOwn(shared);
+  ASSERT_EQ(chown(shared.c_str(), kUserUid, (gid_t)group), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 0775), 0);
+  Outcome outcome = Install({"--unattended", "--folder", shared + "/VXR4"}, TempVars());
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.err, kFolderRefused);
+  outcome = Install({"--unattended", "--folder", home_ + "/inst"}, {{"TEMP", shared}, {"TMP", shared}});
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.err, kTempNotSet);
+  EXPECT_TRUE(fs::is_empty(shared));
+  EXPECT_FALSE(FileExists(home_ + "/inst"));
+}
+
+// TMP set but empty would send the archives to the current folder unchecked.
+TEST_F(UnattendedE2E, EmptyTmpIsNotCorrect) {
+  Outcome outcome = Install({"--unattended", "--folder", home_ + "/inst"}, {{"TEMP", temp_}, {"TMP", ""}});
+  EXPECT_EQ(outcome.code, 1);
+  EXPECT_EQ(outcome.err, kTempNotSet);
+  EXPECT_TRUE(fs::is_empty(temp_));
+  EXPECT_FALSE(FileExists(home_ + "/inst"));
 }
 
 // ---- Each command ----

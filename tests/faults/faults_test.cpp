@@ -246,9 +246,11 @@ class InstallFaults : public FaultTest, public ::testing::WithParamInterface<Ins
       newList_ = PresentListText();
       return outcome.result == kNotStarted ? outcome.list.state : outcome.result;
     }
-    int result = PrepareInstall();
-    if (result == kPrepared) result = CompleteInstall();
+    PlatFolder* target = nullptr;
+    int result = PrepareInstall(&target);
+    if (result == kPrepared) result = CompleteInstall(target);
     SaveAtClose();
+    if (target != nullptr) PlatCloseFolder(target);
     return result;
   }
 
@@ -268,7 +270,11 @@ class InstallFaults : public FaultTest, public ::testing::WithParamInterface<Ins
       return;
     }
     if (result != 0) {
-      EXPECT_EQ(newList_, "") << "a failed install recorded";
+      // The earlier record stays only when the target could not be held, before anything was removed.
+      EXPECT_EQ(newList_.find("STDIO.H"), std::string::npos) << "a failed install recorded";
+      if (!newList_.empty()) {
+        EXPECT_EQ(ReadFile(folder_ + "/INSTALL.TXT"), "changed");
+      }
       return;
     }
     std::string installed = gWorkspace.targetFolder;  // as the folder walk left it
@@ -423,6 +429,18 @@ void SwapFolderForLink() {
   if (!fs::exists(fs::symlink_status(gSwapFolder))) fs::create_directory_symlink(gVictim, gSwapFolder, ignored);
 }
 
+// Whether a folder held by the platform can be renamed meanwhile.
+bool HeldFolderMoves() {
+  ScratchFolder scratch;
+  const std::string folder = scratch.path() + "/held";
+  MakeFolder(folder);
+  PlatFolder* held = PlatOpenFolder(folder.c_str(), kPlatHeld);
+  std::error_code failed;
+  fs::rename(folder, folder + ".moved", failed);
+  if (held != nullptr) PlatCloseFolder(held);
+  return !failed;
+}
+
 // Before each open of the install in turn, the swap above. The victim's files
 // never change and nothing blocks, whatever the install's result.
 TEST_P(InstallFaults, SwappedFolderAndPlantedNamesChangeNoVictimFile) {
@@ -444,7 +462,11 @@ TEST_P(InstallFaults, SwappedFolderAndPlantedNamesChangeNoVictimFile) {
     EXPECT_EQ(Contents(gVictim), before);
     swapsAmidFiles += fs::exists(folder_ + ".aside/README.TXT") ? 1 : 0;
   }
-  EXPECT_GT(swapsAmidFiles, 0) << "no swap fell between two files";
+  // Windows holds the target without delete sharing from the start to the
+  // end: there no swap can fall amid the files at all.
+  if (HeldFolderMoves()) {
+    EXPECT_GT(swapsAmidFiles, 0) << "no swap fell between two files";
+  }
 }
 
 std::string InstallRowName(const ::testing::TestParamInfo<InstallRow>& info) {
@@ -487,6 +509,13 @@ class UninstallFaults : public FaultTest {
   void CheckResult(int result, PlatOp op, bool faultBeforeSave) override {
     if (faultBeforeSave && op == kOpDelete) {
       EXPECT_EQ(result, 1);
+    }
+    // A folder that cannot be held is not touched, and its record stays.
+    if (result == kUninstallRefused) {
+      EXPECT_EQ(op, kOpOpen);
+      EXPECT_TRUE(FileExists(target_ + "/inst/README.TXT"));
+      EXPECT_NE(newList_.find(target_ + "/inst"), std::string::npos);
+      return;
     }
     EXPECT_EQ(newList_, RecordLine(target_ + "/keep", kEntries)) << "the record is removed whatever failed";
     if (result == 0) {

@@ -68,7 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Workspace& w = gWorkspace;
   memcpy(w.targetFolder, kTarget.c_str(), kTarget.size() + 1);
   w.extractionErrorCount = 0;
-  ExtractArchive(kArchiveNames[0], 0);
+  PlatFolder* target = PlatOpenFolder(kTarget.c_str(), kPlatHeld);
+  Require(target != nullptr, "the target is held");
+  ExtractArchive(target, kArchiveNames[0], 0);
+  PlatCloseFolder(target);
 
   Require(PlatOpenStreams() == 0, "every stream closed");
   Require(PossibleCount(w.extractionErrorCount), "a known extraction result");

@@ -11,3 +11,10 @@ bool GiveToOtherUser(const std::string& path) { return MemorySetMark(path.c_str(
 bool OpenFolderToOthers(const std::string& folder) {
   return MemorySetMark(folder.c_str(), kMemoryOpenToOthers) == 0;
 }
+
+// No groups here, and links are never followed.
+bool GiveLinkToOtherUser(const std::string&) { return false; }
+
+bool ShareWithGroup(const std::string&, bool) { return false; }
+
+OwnLinkOnTheWay OwnLinksOnTheWay() { return OwnLinkOnTheWay::kNeverFollowed; }

@@ -19,9 +19,17 @@ class PlatformContract : public ::testing::Test {
  protected:
   void SetUp() override {
     PlatResetFaults();
-    const char* base = PlatGetEnv("TMPDIR");
-    // The in-memory backend knows no TMPDIR of the machine, only its own "/tmp".
-    std::string parent = base != nullptr && PlatExists(base) ? base : "/tmp";
+    // The in-memory backend knows no TMPDIR or TEMP of the machine, only its
+    // own "/tmp". Under Wine "/tmp" is the machine's, which every account may
+    // change (Windows has no sticky folders): TEMP is the user's own there.
+    std::string parent = "/tmp";
+    for (const char* name : {"TMPDIR", "TEMP"}) {
+      const char* base = PlatGetEnv(name);
+      if (base != nullptr && PlatExists(base)) {
+        parent = base;
+        break;
+      }
+    }
     std::random_device random;
     root_ = parent + "\\contract-" + std::to_string(random()) + std::to_string(random());
     ASSERT_EQ(PlatMakeDir(root_.c_str()), 0);
@@ -365,11 +373,114 @@ TEST_F(PlatformContract, FolderThatIsALinkOrOpenToOthersIsRefused) {
   for (const char* name : {"O", "O\\SUB"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(PlatOpenToOthers(At(name).c_str()));
-    EXPECT_EQ(PlatOpenFolder(At(name).c_str(), kPlatUnshared), nullptr);
+    PlatFolder* refused = PlatOpenFolder(At(name).c_str(), kPlatUnshared);
+    EXPECT_EQ(refused, nullptr);
+    if (refused != nullptr) PlatCloseFolder(refused);
     PlatFolder* folder = PlatOpenFolder(At(name).c_str(), 0);
     EXPECT_NE(folder, nullptr);
     if (folder != nullptr) PlatCloseFolder(folder);
   }
+}
+
+// A group no other user is in is the owner's private group: its write is the
+// owner's own. A group with another member is others.
+TEST_F(PlatformContract, GroupWriteIsOthersOnlyWithAnotherMember) {
+  for (bool anotherMember : {false, true}) {
+    SCOPED_TRACE(anotherMember ? "another member" : "private group");
+    const std::string folder = anotherMember ? "G2" : "G1";
+    ASSERT_EQ(PlatMakeDir(At(folder).c_str()), 0);
+    ASSERT_EQ(PlatMakeDir(At(folder + "\\SUB").c_str()), 0);
+    Write(folder + "\\LIST", "list");
+    if (!ShareWithGroup(At(folder), anotherMember) || !ShareWithGroup(At(folder + "\\LIST"), anotherMember)) {
+      GTEST_SKIP() << "no group can be given here";
+    }
+    EXPECT_EQ(PlatOpenToOthers(At(folder + "\\SUB").c_str()), anotherMember);
+    PlatFolder* held = PlatOpenFolder(At(folder + "\\SUB").c_str(), kPlatHeld);
+    EXPECT_EQ(held == nullptr, anotherMember);
+    if (held != nullptr) PlatCloseFolder(held);
+    PlatFile* list = PlatOpenRead(At(folder + "\\LIST").c_str(), kPlatOwnFile);
+    EXPECT_EQ(list == nullptr, anotherMember);
+    if (list != nullptr) PlatClose(list);
+  }
+}
+
+// A link on the way counts by its owner, whatever the system's
+// protected_symlinks: the user's own is followed, another user's is refused,
+// also when reached through a link of the user's.
+TEST_F(PlatformContract, AnotherUsersLinkOnTheWayIsRefused) {
+  ASSERT_EQ(PlatMakeDir(At("D").c_str()), 0);
+  ASSERT_EQ(PlatMakeDir(At("D\\SUB").c_str()), 0);
+  if (!PlantLink(At("MINE"), At("D")) || !PlantLink(At("THEIRS"), At("D")) ||
+      !PlantLink(At("MINE2"), At("THEIRS")) || !GiveLinkToOtherUser(At("THEIRS"))) {
+    GTEST_SKIP() << "no link can be given to another user here";
+  }
+  struct Case {
+    const char* path;
+    bool refused;
+  } cases[] = {{"MINE\\SUB", false}, {"THEIRS\\SUB", true}, {"MINE2\\SUB", true}, {"THEIRS", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(PlatOpenToOthers(At(c.path).c_str()), c.refused);
+    PlatFolder* held = PlatOpenFolder(At(c.path).c_str(), kPlatUnshared);
+    EXPECT_EQ(held == nullptr, c.refused);
+    if (held != nullptr) PlatCloseFolder(held);
+  }
+  PlatFolder* unjudged = PlatOpenFolder(At("THEIRS\\SUB").c_str(), 0);
+  EXPECT_NE(unjudged, nullptr);
+  if (unjudged != nullptr) PlatCloseFolder(unjudged);
+}
+
+// A link of the user's own on the way: followed on POSIX, as root's are;
+// Windows refuses a junction or other reparse point anywhere on the way.
+TEST_F(PlatformContract, OwnLinkOnTheWayIsFollowedOnlyWhereLinksAreJudgedByOwner) {
+  ASSERT_EQ(PlatMakeDir(At("D").c_str()), 0);
+  ASSERT_EQ(PlatMakeDir(At("D\\SUB").c_str()), 0);
+  if (OwnLinksOnTheWay() == OwnLinkOnTheWay::kNeverFollowed || !PlantLink(At("MINE"), At("D"))) {
+    GTEST_SKIP() << "no link is followed here";
+  }
+  PlatFolder* through = PlatOpenFolder(At("MINE\\SUB").c_str(), 0);
+  if (through == nullptr) GTEST_SKIP() << "a link made here leads nowhere";
+  PlatCloseFolder(through);
+  const bool followed = OwnLinksOnTheWay() == OwnLinkOnTheWay::kFollowed;
+  EXPECT_EQ(PlatOpenToOthers(At("MINE\\SUB").c_str()), !followed);
+  PlatFolder* held = PlatOpenFolder(At("MINE\\SUB").c_str(), kPlatHeld);
+  EXPECT_EQ(held != nullptr, followed);
+  if (held != nullptr) PlatCloseFolder(held);
+  PlatDelete(At("MINE").c_str());
+}
+
+// Listed and removed through the handle: the folder goes only when empty and
+// while its name in the folder above is still it.
+TEST_F(PlatformContract, HeldFolderIsListedAndRemovedThroughTheFolderAbove) {
+  ASSERT_EQ(PlatMakeDir(At("D").c_str()), 0);
+  Write("D\\A", "a");
+  PlatFolder* folder = PlatOpenFolder(At("D").c_str(), kPlatHeld);
+  ASSERT_NE(folder, nullptr);
+  std::set<std::string> names;
+  PlatFindData entry;
+  PlatFind* find = PlatFindFirstIn(folder, kAttrHidden | kAttrSystem | kAttrFolder, &entry);
+  ASSERT_NE(find, nullptr);
+  do {
+    names.insert(entry.name);
+  } while (PlatFindNext(find, &entry) == 0);
+  PlatFindClose(find);
+  EXPECT_EQ(names, (std::set<std::string>{".", "..", "A"}));
+  EXPECT_EQ(PlatRemoveHeldFolder(folder), -1);
+  EXPECT_EQ(PlatDeleteIn(folder, "A"), kPlatDeleted);
+  EXPECT_EQ(PlatRemoveHeldFolder(folder), 0);
+  EXPECT_FALSE(PlatExists(At("D").c_str()));
+  PlatCloseFolder(folder);
+
+  ASSERT_EQ(PlatMakeDir(At("E").c_str()), 0);
+  folder = PlatOpenFolder(At("E").c_str(), kPlatHeld);
+  ASSERT_NE(folder, nullptr);
+  if (PlatRename(At("E").c_str(), At("MOVED").c_str()) == 0) {
+    ASSERT_EQ(PlatMakeDir(At("E").c_str()), 0);
+    EXPECT_EQ(PlatRemoveHeldFolder(folder), -1);
+    EXPECT_TRUE(PlatExists(At("E").c_str()));
+    EXPECT_TRUE(PlatExists(At("MOVED").c_str()));
+  }
+  PlatCloseFolder(folder);
 }
 
 // The list and the archives count only when they are the user's own.

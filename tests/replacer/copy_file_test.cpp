@@ -102,6 +102,55 @@ TEST_F(CopyFileTest, TargetKeepsItsOwnerAndGroup) {
   EXPECT_EQ(result.st_gid, 61002u);
 }
 
+// A link in the target's place, such as another user's link to a setuid
+// program of root's, is no target: the link itself is replaced, and neither
+// the owner nor the mode of what it points to reaches the copy.
+TEST_F(CopyFileTest, LinkInTheTargetsPlaceIsNoTarget) {
+  const std::string program = dir_ + "/program";
+  WriteFile(program, "root's program");
+  ASSERT_EQ(chmod(program.c_str(), 04755), 0);
+  ASSERT_EQ(symlink(program.c_str(), target_.c_str()), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(lchown(target_.c_str(), 61001, 61001), 0);
+  }
+  WriteFile(source_, "new");
+  ASSERT_EQ(chmod(source_.c_str(), 0755), 0);
+  const mode_t saved = umask(022);
+  const BOOL copied = CopyFileA(source_.c_str(), target_.c_str(), FALSE);
+  umask(saved);
+  ASSERT_TRUE(copied);
+  struct stat result;
+  ASSERT_EQ(lstat(target_.c_str(), &result), 0);
+  EXPECT_TRUE(S_ISREG(result.st_mode));
+  EXPECT_EQ(result.st_mode & 07777, 0755u);
+  EXPECT_EQ(result.st_uid, geteuid());
+  EXPECT_EQ(ReadFile(target_), "new");
+  ASSERT_EQ(stat(program.c_str(), &result), 0);
+  EXPECT_EQ(result.st_mode & 07777, 04755u);
+  EXPECT_EQ(ReadFile(program), "root's program");
+}
+
+// The program started after the copy is the file written, whatever another
+// user renames into the target's name in between.
+TEST_F(CopyFileTest, StartsTheFileWrittenNotWhatLiesAtItsName) {
+  const std::string ran = dir_ + "/ran", swapped = dir_ + "/swapped";
+  WriteFile(source_, "#!/bin/sh\necho written > '" + ran + "'\n");
+  ASSERT_EQ(chmod(source_.c_str(), 0755), 0);
+  ASSERT_TRUE(CopyFileA(source_.c_str(), target_.c_str(), FALSE));
+  WriteFile(swapped, "#!/bin/sh\necho swapped > '" + ran + "'\n");
+  ASSERT_EQ(chmod(swapped.c_str(), 0755), 0);
+  ASSERT_EQ(rename(swapped.c_str(), target_.c_str()), 0);
+
+  const HINSTANCE started = ShellExecuteA(nullptr, "open", target_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  EXPECT_GT(reinterpret_cast<intptr_t>(started), 32);
+  std::string output;
+  for (int tries = 0; tries < 500 && (output.empty() || output.back() != '\n'); ++tries) {
+    usleep(10000);
+    output = ReadFile(ran);
+  }
+  EXPECT_EQ(output, "written\n");
+}
+
 TEST_F(CopyFileTest, FailsOnMissingSourceOrFolderChangingNothing) {
   WriteFile(target_, "old");
   EXPECT_FALSE(CopyFileA((dir_ + "/none").c_str(), target_.c_str(), FALSE));

@@ -30,7 +30,7 @@ class ArchiveCodes : public SetupFixture, public ::testing::WithParamInterface<A
 TEST_P(ArchiveCodes, CountFilesAndArchive) {
   const ArchiveCase& c = GetParam();
   WriteArchive(0, c.header, c.data);
-  ExtractArchive(kArchiveNames[0], c.index);
+  Extract(kArchiveNames[0], c.index);
 
   EXPECT_EQ(gWorkspace.extractionErrorCount, c.count);
   EXPECT_EQ(fs::exists(ArchivePath(0)), c.archiveKept);
@@ -91,33 +91,33 @@ using ExtractArchiveTest = SetupFixture;
 TEST_F(ExtractArchiveTest, LoneTerminatorLeavesAnEmptyHeaderText) {
   gWorkspace.headerText[0][0] = 'x';
   WriteArchive(0, "", "");
-  ExtractArchive(kArchiveNames[0], 0);
+  Extract(kArchiveNames[0], 0);
   EXPECT_STREQ(gWorkspace.headerText[0], "");
 }
 
 TEST_F(ExtractArchiveTest, EndOfFileBeforeTerminatorKeepsTheArchive) {
   WriteBytes(ArchivePath(0), "A.TXT 16235 3 abc");
-  ExtractArchive(kArchiveNames[0], 0);
+  Extract(kArchiveNames[0], 0);
   EXPECT_EQ(gWorkspace.extractionErrorCount, kHeaderUnended);
   EXPECT_TRUE(fs::exists(ArchivePath(0)));
 }
 
 TEST_F(ExtractArchiveTest, ArchiveThatCannotBeOpenedAdds101) {
-  ExtractArchive(kArchiveNames[0], 0);  // missing
+  Extract(kArchiveNames[0], 0);  // missing
   EXPECT_EQ(gWorkspace.extractionErrorCount, kArchiveNotOpened);
 
   // A link planted in TMP is not followed.
   WriteBytes(root_ + "/planted", std::string("A.TXT 16235 3 <abc"));
   if (!testing_support::MakeLink(root_ + "/planted", ArchivePath(1))) GTEST_SKIP() << "no links here";
   gWorkspace.extractionErrorCount = 0;
-  ExtractArchive(kArchiveNames[1], 1);
+  Extract(kArchiveNames[1], 1);
   EXPECT_EQ(gWorkspace.extractionErrorCount, kArchiveNotOpened);
 
   // An archive path longer than its buffer.
   gWorkspace.extractionErrorCount = 0;
   std::string longTmp = tmp_ + "/" + std::string(kTempPathSize, 'T');
   gWorkspace.tmpFolder = longTmp.c_str();
-  ExtractArchive(kArchiveNames[0], 0);
+  Extract(kArchiveNames[0], 0);
   EXPECT_EQ(gWorkspace.extractionErrorCount, kArchiveNotOpened);
   EXPECT_TRUE(Listing(target_).empty());
 }
@@ -132,7 +132,7 @@ class ForeignArchive : public ExtractArchiveTest, public ::testing::WithParamInt
 TEST_P(ForeignArchive, Adds101) {
   WriteArchive(0, "A.TXT 16235 3 ", "abc");
   if (!MakeNotOwn(ArchivePath(0), GetParam())) GTEST_SKIP() << "another owner needs root";
-  ExtractArchive(kArchiveNames[0], 0);
+  Extract(kArchiveNames[0], 0);
   EXPECT_EQ(gWorkspace.extractionErrorCount, kArchiveNotOpened);
   EXPECT_TRUE(Listing(target_).empty());
 }
@@ -145,7 +145,7 @@ TEST_F(ExtractArchiveTest, StampsLocalDate0321KeepingTheSeconds) {
   // The second DATE is above 65535: only its low 16 bits are stamped.
   WriteArchive(0, "A.TXT 16235 3 B.TXT 81771 2 ", "abcde");
   time_t before = time(nullptr);
-  ExtractArchive(kArchiveNames[0], 0);
+  Extract(kArchiveNames[0], 0);
   time_t after = time(nullptr);
   ASSERT_EQ(gWorkspace.extractionErrorCount, kArchiveExtracted);
   EXPECT_EQ(ReadBytes(target_ + "/A.TXT"), "abc");
@@ -174,7 +174,7 @@ TEST_F(ExtractArchiveTest, ExistingFileIsDeletedBeforeCreation) {
   WriteBytes(root_ + "/outside.txt", "keep");
   if (!testing_support::MakeLink(root_ + "/outside.txt", target_ + "/A.TXT")) GTEST_SKIP() << "no links here";
   WriteArchive(0, "A.TXT 16235 3 ", "abc");
-  ExtractArchive(kArchiveNames[0], 0);
+  Extract(kArchiveNames[0], 0);
   EXPECT_EQ(gWorkspace.extractionErrorCount, kArchiveExtracted);
   EXPECT_FALSE(testing_support::IsLink(target_ + "/A.TXT"));
   EXPECT_EQ(ReadBytes(target_ + "/A.TXT"), "abc");
@@ -185,7 +185,7 @@ TEST_F(ExtractArchiveTest, CountsAcrossArchivesAndStopsAtFailure) {
   WriteArchive(0, "A.TXT 16235 1 ", "a");
   WriteArchive(1, "", "");
   WriteArchive(2, "C.TXT 16235 5 ", "cc");  // ends inside the data
-  for (uint32_t i = 0; i < kArchiveCount; ++i) ExtractArchive(kArchiveNames[i], i);
+  for (uint32_t i = 0; i < kArchiveCount; ++i) Extract(kArchiveNames[i], i);
   EXPECT_EQ(gWorkspace.extractionErrorCount, 2 * kArchiveExtracted + kDataCutShort);  // 125
   EXPECT_FALSE(fs::exists(ArchivePath(0)));
   EXPECT_FALSE(fs::exists(ArchivePath(1)));
@@ -194,7 +194,7 @@ TEST_F(ExtractArchiveTest, CountsAcrossArchivesAndStopsAtFailure) {
   // After a failure the later archives are not even opened.
   long opens = PlatCalls(kOpOpen);
   WriteArchive(0, "A.TXT 16235 1 ", "a");
-  ExtractArchive(kArchiveNames[0], 0);
+  Extract(kArchiveNames[0], 0);
   EXPECT_EQ(PlatCalls(kOpOpen), opens);
   EXPECT_EQ(gWorkspace.extractionErrorCount, 125);
   EXPECT_TRUE(fs::exists(ArchivePath(0)));
@@ -204,7 +204,7 @@ TEST_F(ExtractArchiveTest, MarkerFailureReplacesTheCount) {
   WriteArchive(0, "A.TXT 16235 1 ", "a");
   WriteArchive(1, "VXR4.EXE 16235 3 ", "abc");
   WriteArchive(2, "C.TXT 16235 1 ", "c");
-  for (uint32_t i = 0; i < kArchiveCount; ++i) ExtractArchive(kArchiveNames[i], i);
+  for (uint32_t i = 0; i < kArchiveCount; ++i) Extract(kArchiveNames[i], i);
   EXPECT_EQ(gWorkspace.extractionErrorCount, kMarkerMissing);
   EXPECT_EQ(Listing(target_), std::set<std::string>{"A.TXT"});
   EXPECT_TRUE(fs::exists(ArchivePath(1)));
@@ -216,8 +216,9 @@ class OutputFaults : public SetupFixture, public ::testing::WithParamInterface<s
 
 TEST_P(OutputFaults, Give106AndKeepTheArchive) {
   WriteArchive(0, "A.TXT 16235 3 ", "abc");
+  ASSERT_NE(Target(), nullptr);
   PlatFailNth(GetParam().first, GetParam().second);
-  ExtractArchive(kArchiveNames[0], 0);
+  Extract(kArchiveNames[0], 0);
   EXPECT_EQ(gWorkspace.extractionErrorCount, kFileNotCreated);
   EXPECT_TRUE(fs::exists(ArchivePath(0)));
 }
@@ -260,7 +261,7 @@ TEST_P(MarkerPaths, PatchOrRefuse) {
   SetTarget(c.folder);
   std::string image = c.hasMarker ? ImageWithMarker() : std::string("plain image");
   WriteArchive(0, std::string(c.name) + " 16235 " + std::to_string(image.size()) + " ", image);
-  ExtractArchive(kArchiveNames[0], 0);
+  Extract(kArchiveNames[0], 0);
 
   EXPECT_EQ(gWorkspace.extractionErrorCount, c.count);
   std::string path = native + "/" + c.name;

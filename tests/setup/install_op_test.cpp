@@ -52,7 +52,7 @@ class TempChecks : public InstallTest, public ::testing::WithParamInterface<cons
 TEST_P(TempChecks, Give3BeforeThePayloadIsChecked) {
   held_ = GetParam()[0] ? root_ + GetParam() : "";
   gWorkspace.tempFolder = held_.c_str();  // the payload is empty: checked first it would give 7
-  EXPECT_EQ(PrepareInstall(), kTempFolderMissing);
+  EXPECT_EQ(Prepare(), kTempFolderMissing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Install, TempChecks, ::testing::Values("", "/missing"));
@@ -70,7 +70,7 @@ class PayloadChecks : public InstallTest, public ::testing::WithParamInterface<P
 TEST_P(PayloadChecks, Give7AndChangeNothing) {
   UsePayload(kDoNothing, GetParam().flag, GetParam().sumDelta);
   SetTarget(root_ + "/new");
-  EXPECT_EQ(PrepareInstall(), kPayloadDamaged);
+  EXPECT_EQ(Prepare(), kPayloadDamaged);
   EXPECT_FALSE(fs::exists(root_ + "/new"));
   EXPECT_FALSE(fs::exists(ExtractorPath()));
 }
@@ -79,7 +79,17 @@ INSTANTIATE_TEST_SUITE_P(Install, PayloadChecks,
                          ::testing::Values(PayloadCase{"FlagSet", 1, 0}, PayloadCase{"WrongChecksum", 0, 1}),
                          [](const ::testing::TestParamInfo<PayloadCase>& info) { return info.param.label; });
 
-TEST_F(InstallTest, EmptyPayloadGives7) { EXPECT_EQ(PrepareInstall(), kPayloadDamaged); }
+TEST_F(InstallTest, EmptyPayloadGives7) { EXPECT_EQ(Prepare(), kPayloadDamaged); }
+
+// TMP set but empty would send the archives to the current folder unchecked.
+TEST_F(InstallTest, EmptyTmpGives3AndWritesNothing) {
+  UsePayload(kDoNothing);
+  gWorkspace.tmpFolder = "";
+  SetTarget(root_ + "/new");
+  EXPECT_EQ(Prepare(), kTempFolderMissing);
+  EXPECT_FALSE(fs::exists(root_ + "/new"));
+  EXPECT_FALSE(fs::exists(ExtractorPath()));
+}
 
 // ---- The target folder ----
 
@@ -96,7 +106,7 @@ TEST_P(Emptiness, CountsEveryEntry) {
     case kOneEmptyFolder: fs::create_directory(target_ + "/D"); break;
     case kTargetIsFile: SetTarget(root_ + "/file"); WriteBytes(root_ + "/file", "f"); break;
   }
-  EXPECT_EQ(PrepareInstall(), GetParam().second);
+  EXPECT_EQ(Prepare(), GetParam().second);
   EXPECT_EQ(fs::exists(ExtractorPath()), GetParam().second == kPrepared);
 }
 
@@ -126,7 +136,7 @@ TEST_P(FolderWalk, CreatesOutermostFirst) {
   UsePayload(kDoNothing);
   SetTarget(root_ + c.tail);
   PlatFailNth(kOpMakeDir, c.failMakeDir);
-  EXPECT_EQ(PrepareInstall(), c.result);
+  EXPECT_EQ(Prepare(), c.result);
   std::string textAfter = c.textAfter;
   for (char& ch : textAfter) ch = ch == '|' ? kPathSeparator : ch;
   EXPECT_EQ(gWorkspace.targetFolder, root_ + textAfter);
@@ -173,7 +183,7 @@ TEST_P(PathBuffer, NothingPastTheBuffer) {
   } else {
     SetTarget(held_);
   }
-  EXPECT_EQ(PrepareInstall(), c.result);
+  EXPECT_EQ(Prepare(), c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Install, PathBuffer,
@@ -209,7 +219,7 @@ TEST_P(ExtractorFile, IsNewOwnerOnlyAndWhole) {
     case kWriteFails: PlatFailNth(kOpWrite, 2); break;  // a chunk past the first
     case kCloseFails: PlatFailNth(kOpClose, 1); break;
   }
-  int result = PrepareInstall();
+  int result = Prepare();
   EXPECT_FALSE(fs::exists(root_ + "/elsewhere"));
   if (GetParam() == kOldFile || GetParam() == kDanglingLink) {
     ASSERT_EQ(result, kPrepared);
@@ -238,8 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Install, ExtractorFile, ::testing::Values(kOldFile, kDa
 TEST_F(InstallTest, CompleteInstallExtractsAndRecords) {
   PrepareProduct(true);
   UseCopyingExtractor();
-  ASSERT_EQ(PrepareInstall(), kPrepared);
-  ASSERT_EQ(CompleteInstall(), 0);
+  ASSERT_EQ(Prepare(), kPrepared);
+  ASSERT_EQ(Complete(), 0);
 
   EXPECT_EQ(ReadBytes(target_ + "/README.TXT"), "readme");
   EXPECT_EQ(ReadBytes(target_ + "/INSTALL.TXT"), "install");
@@ -269,8 +279,8 @@ TEST_F(InstallTest, EntryWithoutARealDateStaysUnstampedAndInspectsModified) {
   PrepareProduct(true, "README.TXT 15960 6 ZERO.TXT 0 4 <readmezero");
   UseCopyingExtractor();
   time_t before = time(nullptr);
-  ASSERT_EQ(PrepareInstall(), kPrepared);
-  ASSERT_EQ(CompleteInstall(), 0);
+  ASSERT_EQ(Prepare(), kPrepared);
+  ASSERT_EQ(Complete(), 0);
   struct tm stamp = LocalStamp(target_ + "/ZERO.TXT");
   EXPECT_GE(mktime(&stamp), before - 2) << "stamped " << stamp.tm_year + 1900 << "-" << stamp.tm_mon + 1;
   ASSERT_EQ(SaveInstallList().state, kListSaved);
@@ -293,11 +303,11 @@ TEST_F(InstallTest, ArchivesComeFromTheInstallsOwnFolder) {
   PrepareProduct(true);
   UseCopyingExtractor();
   WriteBytes(ArchivePath(2), "planted");
-  ASSERT_EQ(PrepareInstall(), kPrepared);
+  ASSERT_EQ(Prepare(), kPrepared);
   ASSERT_EQ(WorkFoldersLeft(), 1);
   EXPECT_EQ(Listing(gWorkspace.workFolder),
             (std::set<std::string>{kExtractorName, kArchiveNames[0], kArchiveNames[1], kArchiveNames[2]}));
-  ASSERT_EQ(CompleteInstall(), 0);
+  ASSERT_EQ(Complete(), 0);
   EXPECT_EQ(ReadBytes(ArchivePath(2)), "planted");
   EXPECT_EQ(ReadBytes(target_ + "/VXR4.EXE").size(), ImageWithMarker().size());
   EXPECT_EQ(WorkFoldersLeft(), 0);
@@ -315,7 +325,7 @@ class ExtractorRun : public InstallTest, public ::testing::WithParamInterface<Ru
 TEST_P(ExtractorRun, FailingExtractorGives9AndNothingIsExtracted) {
   PrepareProduct(true);
   UsePayload(GetParam().startable ? testing_support::StandInExtractor(Src(), 1) : std::string("not a program\n"));
-  EXPECT_EQ(PrepareInstall(), kExtractorFailed);
+  EXPECT_EQ(Prepare(), kExtractorFailed);
   EXPECT_FALSE(fs::exists(ExtractorPath()));
   EXPECT_EQ(WorkFoldersLeft(), 0);
   EXPECT_TRUE(Listing(target_).empty());
@@ -330,8 +340,8 @@ TEST_F(InstallTest, ExtractorLeavingNothingGives101) {
   PrepareProduct(true);
   for (uint32_t i = 0; i < kArchiveCount; ++i) fs::copy(Src() + "/" + kArchiveNames[i], ArchivePath(i));
   UsePayload(kDoNothing);  // the archives of an earlier run must not be extracted
-  ASSERT_EQ(PrepareInstall(), kPrepared);
-  EXPECT_EQ(CompleteInstall(), kArchiveNotOpened);
+  ASSERT_EQ(Prepare(), kPrepared);
+  EXPECT_EQ(Complete(), kArchiveNotOpened);
   EXPECT_TRUE(Listing(target_).empty());
   EXPECT_FALSE(fs::exists(ExtractorPath()));
   EXPECT_EQ(gWorkspace.recordCount, 0u);
@@ -341,18 +351,38 @@ TEST_F(InstallTest, ExtractorLeavingNothingGives101) {
 TEST_F(InstallTest, ArchiveWithoutMarkerGives210) {
   PrepareProduct(false);
   UseCopyingExtractor();
-  ASSERT_EQ(PrepareInstall(), kPrepared);
-  EXPECT_EQ(CompleteInstall(), kMarkerMissing);
+  ASSERT_EQ(Prepare(), kPrepared);
+  EXPECT_EQ(Complete(), kMarkerMissing);
   EXPECT_EQ(Listing(target_), (std::set<std::string>{"README.TXT", "INSTALL.TXT", "STDIO.H"}));
   EXPECT_EQ(WorkFoldersLeft(), 0);
   EXPECT_EQ(gWorkspace.recordCount, 0u);
 }
 
+// The target is reached once: a link on its way switched to another folder of
+// the user's after the start changes nothing the install writes.
+TEST_F(InstallTest, TargetHeldFromTheStartTakesEveryArchive) {
+  const std::string real = root_ + "/real", other = root_ + "/other", via = root_ + "/via";
+  fs::create_directory(real);
+  fs::create_directories(other + "/VXR4");
+  WriteBytes(other + "/VXR4/STDIO.H", "the user's own");
+  if (!testing_support::MakeLink(real, via)) GTEST_SKIP() << "no links here";
+  PrepareProduct(true);
+  UseCopyingExtractor();
+  SetTarget(via + "/VXR4");
+  ASSERT_EQ(Prepare(), kPrepared);
+  fs::remove(via);
+  ASSERT_TRUE(testing_support::MakeLink(other, via));
+  ASSERT_EQ(Complete(), 0);
+  EXPECT_EQ(Listing(real + "/VXR4"), (std::set<std::string>{"README.TXT", "INSTALL.TXT", "STDIO.H", "VXR4.EXE"}));
+  EXPECT_EQ(Listing(other + "/VXR4"), std::set<std::string>{"STDIO.H"});
+  EXPECT_EQ(ReadBytes(other + "/VXR4/STDIO.H"), "the user's own");
+}
+
 TEST_F(InstallTest, EarlierInstallationInTheFolderIsRemovedFirst) {
   PrepareProduct(true);
   UseCopyingExtractor();
-  ASSERT_EQ(PrepareInstall(), kPrepared);
-  ASSERT_EQ(CompleteInstall(), 0);
+  ASSERT_EQ(Prepare(), kPrepared);
+  ASSERT_EQ(Complete(), 0);
   ASSERT_EQ(SaveInstallList().state, kListSaved);
 
   // A later run finds the installation, one of its files modified.
@@ -364,7 +394,7 @@ TEST_F(InstallTest, EarlierInstallationInTheFolderIsRemovedFirst) {
   ScanRecord(gWorkspace.folderRecordIndex);
   ASSERT_EQ(gWorkspace.modifiedCount, 1u);
   UsePayload(kDoNothing);
-  ASSERT_EQ(PrepareInstall(), kPrepared);  // the folder was emptied, modified file included
+  ASSERT_EQ(Prepare(), kPrepared);  // the folder was emptied, modified file included
   EXPECT_EQ(gWorkspace.records[0].endOffset, 0u);
   EXPECT_EQ(gWorkspace.listChanged, 1);
 }

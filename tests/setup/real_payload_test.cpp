@@ -54,7 +54,7 @@ TEST_F(RealPayloadTest, InstallsEveryFileStampedAndRecorded) {
   gExtractorPayload = ExtractorPayloadBlock{kBuiltInPayload, kBuiltInPayloadSize};
   const std::string folder = target_ + "/VXR4";
   SetTarget(folder);
-  ASSERT_EQ(PrepareInstall(), 0);
+  ASSERT_EQ(Prepare(), 0);
   // What a window shows meanwhile: the files listed before any is written,
   // then each file as it is written.
   uint32_t listed = 0;
@@ -62,7 +62,7 @@ TEST_F(RealPayloadTest, InstallsEveryFileStampedAndRecorded) {
   static uint32_t written;
   written = 0;
   SetFileWrittenCall([] { ++written; });
-  ASSERT_EQ(CompleteInstall(), 0);
+  ASSERT_EQ(Complete(), 0);
   SetFileWrittenCall(nullptr);
   // The folder did not exist: its cut separator comes back as the program writes it.
   const std::string recorded = target_ + kPathSeparator + "VXR4";

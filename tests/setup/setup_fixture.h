@@ -14,6 +14,7 @@
 #include "records/startup.h"
 #include "records/workspace.h"
 #include "setup/extract.h"
+#include "setup/install_op.h"
 #include "setup/extractor_payload.h"
 #include "support/test_support.h"
 
@@ -46,6 +47,7 @@ class SetupFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (heldTarget_ != nullptr) PlatCloseFolder(heldTarget_);
     EXPECT_EQ(PlatOpenStreams(), 0);
     PlatResetFaults();
     gExtractorPayload = {nullptr, 0};
@@ -62,6 +64,21 @@ class SetupFixture : public ::testing::Test {
   }
 
   static std::string ReadBytes(const std::string& path) { return testing_support::ReadFile(path); }
+
+  // The install's two phases over one held target, closed at the end.
+  int Prepare() {
+    if (heldTarget_ != nullptr) PlatCloseFolder(heldTarget_);
+    return PrepareInstall(&heldTarget_);
+  }
+  int Complete() { return CompleteInstall(heldTarget_); }
+
+  // The target folder, held as the install holds it from the first use on.
+  PlatFolder* Target() {
+    if (heldTarget_ == nullptr) heldTarget_ = PlatOpenFolder(gWorkspace.targetFolder, kPlatHeld);
+    return heldTarget_;
+  }
+  // One archive into the held target folder.
+  void Extract(const char* name, uint32_t index) { ExtractArchive(Target(), name, index); }
 
   void WriteArchive(uint32_t index, const std::string& header, const std::string& data) {
     WriteBytes(ArchivePath(index), header + kHeaderEnd + data);
@@ -83,6 +100,7 @@ class SetupFixture : public ::testing::Test {
   testing_support::ScratchFolder scratch_;
   testing_support::ScratchFolder stateHome_;  // apart, so the scratch folder holds only what the test made
   std::string root_, temp_, tmp_, target_;
+  PlatFolder* heldTarget_ = nullptr;
 };
 
 // A field of 250 bytes holding the marker, inside some program bytes.

@@ -42,6 +42,12 @@ const char* NotOwnName(NotOwn how);
 bool MakeNotOwn(const std::string& path, NotOwn how);
 // A user id without an account, for files "planted by another user".
 constexpr unsigned kOtherUid = 61001;
+// The ordinary user the programs run as when the tests run as root: a user id
+// without an account, whose group of the same number is its private group.
+constexpr unsigned kUserUid = 61000;
+// POSIX: a group another user is in (the primary group of an account other
+// than the user, kUserUid and root); -1 when there is none.
+long GroupWithAnotherMember();
 
 // What the platform stands in for unset variables, given HOME and
 // XDG_STATE_HOME: the private TEMP folder ("" where there is none) and the

@@ -1,5 +1,6 @@
 // POSIX forms of the test helpers: scratch folders, environment, file times.
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,9 +47,27 @@ NativeDefaults ExpectedDefaults(const std::string& home, const std::string& stat
   return {stateHome + "/tarn", geteuid() == 0 ? "/opt" : home + "/.local/opt"};
 }
 
+long GroupWithAnotherMember() {
+  long group = -1;
+  setpwent();
+  while (const struct passwd* account = getpwent()) {
+    if (account->pw_uid != 0 && account->pw_uid != geteuid() && account->pw_uid != kUserUid) {
+      group = (long)account->pw_gid;
+      break;
+    }
+  }
+  endpwent();
+  return group;
+}
+
+// A group of the user's own lets nobody else in: only a group with another
+// member makes group write a way in, and giving a file to it needs root.
 bool MakeNotOwn(const std::string& path, NotOwn how) {
+  long group = GroupWithAnotherMember();
   switch (how) {
-    case NotOwn::kGroupWritable: return chmod(path.c_str(), 0620) == 0;
+    case NotOwn::kGroupWritable:
+      return geteuid() == 0 && group >= 0 && lchown(path.c_str(), (uid_t)-1, (gid_t)group) == 0 &&
+             chmod(path.c_str(), 0620) == 0;
     case NotOwn::kOtherWritable: return chmod(path.c_str(), 0602) == 0;
     case NotOwn::kOtherOwner: return geteuid() == 0 && lchown(path.c_str(), kOtherUid, kOtherUid) == 0;
   }

@@ -7,6 +7,7 @@
 #   wine_run PROGRAM...  run a Windows program, its line ends made '\n', its
 #                        exit code kept
 #   windows_path PATH    print PATH as Windows programs see it (Z:\...)
+#   wine_scratch         make a scratch folder of the user's own, print it
 #
 # Window tests keep a prefix of their own: Wine's desktop stays bound to the
 # display its server started with, and the other suites' server lives on
@@ -47,8 +48,18 @@ wine_forget_installs() {
   done
 }
 
+# A new scratch folder of the user's own. Under Wine /tmp is a folder every
+# account may change (Windows has no sticky folders), which install.exe refuses
+# for TEMP and below a target.
+wine_scratch() {
+  . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/cache-env.sh"
+  mkdir -p -m 700 "$VXR4_CACHE" && mktemp -d -p "$VXR4_CACHE" scratch.XXXXXX
+}
+
 begin_wine_test() {
   begin_test "$1"
+  rm -rf "$work"
+  work=$(wine_scratch) || fail "no scratch folder"
   trap 'wine_stop; xvfb_stop; rm -rf "$work"' EXIT
 }
 

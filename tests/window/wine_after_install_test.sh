@@ -15,7 +15,7 @@ here=$(dirname "$0")
 . "$here/xvfb.sh"
 . "$here/wine.sh"
 
-work=$(mktemp -d) || fail "no scratch folder"
+work=$(wine_scratch) || fail "no scratch folder"
 trap 'wine_stop; xvfb_stop; rm -rf "$work"' EXIT
 mkdir -p "$work/temp" "$work/programs" "$work/state"
 programs=$(windows_path "$work/programs")

@@ -12,7 +12,7 @@ here=$(dirname "$0")
 . "$here/xvfb.sh"
 . "$here/wine.sh"
 
-work=$(mktemp -d) || fail "no scratch folder"
+work=$(wine_scratch) || fail "no scratch folder"
 trap 'wine_stop; xvfb_stop; rm -rf "$work"' EXIT
 mkdir -p "$work/temp" "$work/programs" "$work/state"
 temp=$(windows_path "$work/temp")
@@ -30,11 +30,12 @@ in_console() {
 xvfb_start 1024x768
 wine_start
 
-# (The console is 80 columns wide: a longer line would come back cut in two.)
+# The console is 80 columns wide: a longer line comes back cut in two, each
+# row without its trailing blanks.
 in_console --unattended --folder "$folder" --no-path >"$work/install.txt" || fail "console_run"
 printf '%s\n' "The installation is completed!" "Remember to read files README.TXT and INSTALL.TXT" \
   "in folder \"$folder\"" "To run the compiler, type \"$folder\\VXR4.EXE\" in a terminal" "exit 0" |
-  diff - "$work/install.txt" || fail "unattended install in a console"
+  fold -w 80 | sed 's/ *$//' | diff - "$work/install.txt" || fail "unattended install in a console"
 [ -f "$work/VXR4/VXR4.EXE" ] || fail "not installed"
 
 # Installed as typed with two trailing backslashes, the folder is recorded with
