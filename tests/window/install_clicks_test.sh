@@ -3,7 +3,7 @@
 # - a double click on "Next" stops on the ready page, and one on "Finish"
 #   leaves the completion page shown;
 # - while a slow install runs (SLOW_CLOSE, preloaded, makes every file's close
-#   on the install's thread take 150 ms) the window repaints the count of files
+#   on the install's thread take 60 ms) the window repaints the count of files
 #   written, and no button shows; a close meanwhile waits for the end, and the
 #   installation is recorded;
 # - the completion page of a 200-byte folder, at 96 and 192 dpi, wraps the
@@ -68,10 +68,26 @@ type_folder() {
   sleep 0.8
 }
 
+# The program ends within 60 s, with 0.
 closes() {
-  local status=0
+  local status=0 i
+  for ((i = 0; i < 600; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end"
   wait "$pid" || status=$?
   [ "$status" = 0 ] || fail "exit code $status"
+}
+
+# Screenshots into SHOT until the completion page shows (OK, and no Back),
+# for at most 60 s: after the last file the list is saved, which a slowed
+# install takes seconds for.
+completion_page() {
+  local i
+  for ((i = 0; i < 120; i++)); do
+    screenshot "$1"
+    [ "$(button "$1" 3)" = on ] && [ "$(button "$1" 2)" = none ] && return 0
+    sleep 0.5
+  done
+  fail "no completion page"
 }
 
 xvfb_start 2000x1200
@@ -137,9 +153,7 @@ cp "$work/progress2.png" "$artifacts/progress_192.png"
 for shot in "$work/progress1.png" "$work/progress2.png"; do
   for n in 2 3 4; do [ "$(button "$shot" $n)" = none ] || fail "Button$n shows during the install"; done
 done
-for ((i = 0; i < 200; i++)); do [ -f "$folder/VXR4.EXE" ] && break; sleep 0.1; done
-sleep 2
-screenshot "$work/done192.png"
+completion_page "$work/done192.png"
 read -r _ _ ww wh <<<"$(geometry "$win")"
 convert "$work/done192.png" -crop "${ww}x${wh}+${wx}+${wy}" +repage "$artifacts/completion_192.png"
 [ "$(caption "$work/done192.png" $((wx + ww - 48)) $((wy + $(px 200))) 48 "$(px 100)")" = none ] ||
