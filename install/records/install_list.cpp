@@ -1,6 +1,5 @@
 #include "install_list.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -209,18 +208,12 @@ uint32_t CompactListText() {
   return to;
 }
 
-// Tries this many names before the save of one folder gives up.
-constexpr int kNewNameTries = 16;
-
 // Creates a new file beside the list under a name no other run picks, and
 // exclusively, so that nothing planted is written through; `newPath` gets
 // its name.
 PlatFile* CreateNewListFile(const char* folder, char* newPath) {
-  static uint32_t counter = 0;
-  int local = 0;
-  for (int attempt = 0; attempt < kNewNameTries; ++attempt) {
-    uint64_t ticks = (uint64_t)std::chrono::steady_clock::now().time_since_epoch().count();
-    uint32_t unique = (uint32_t)(ticks ^ (ticks >> 32) ^ (uintptr_t)&local) * 2654435761u + ++counter;
+  for (int attempt = 0; attempt < kFreshNameTries; ++attempt) {
+    uint32_t unique = FreshNameNumber();
     char name[sizeof kInstallListNewName + 9];
     snprintf(name, sizeof name, "%s.%08X", kInstallListNewName, (unsigned)unique);
     if (JoinPath(newPath, kTempPathSize, name, folder) == nullptr) return nullptr;
@@ -229,6 +222,17 @@ PlatFile* CreateNewListFile(const char* folder, char* newPath) {
     if (!PlatExists(newPath)) return nullptr;  // not a name clash: another try fares no better
   }
   return nullptr;
+}
+
+struct ListLock {
+  PlatLock* lock = nullptr;
+  int depth = 0;
+  long wait = kListLockWaitMilliseconds;
+};
+
+ListLock& TheLock() {
+  static ListLock lock;
+  return lock;
 }
 
 // New files of the user's own that a killed save left behind; another
@@ -297,17 +301,6 @@ bool KeepDamagedAside(bool* keptAside) {
   w.damagedPlace = kNoPlaceDamaged;
   *keptAside = true;
   return true;
-}
-
-struct ListLock {
-  PlatLock* lock = nullptr;
-  int depth = 0;
-  long wait = kListLockWaitMilliseconds;
-};
-
-ListLock& TheLock() {
-  static ListLock lock;
-  return lock;
 }
 
 // Names the lock may have in a TEMP of its own: another user's file under the

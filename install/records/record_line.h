@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 constexpr char kRecordQuote = '"';    // around the folder
 constexpr char kRecordEndMark = '*';  // after the last file entry
@@ -28,5 +29,18 @@ inline bool RecordCarriesFileName(const char* name, size_t length) {
     unsigned char c = (unsigned char)name[i];
     if (!RecordCarriesChar(c) || c == kRecordEndMark) return false;
   }
+  return true;
+}
+
+// Where the folder of a record line of `length` bytes stands: between its
+// first two quotes, at `open` and `close` from the line's start. False when
+// the line has no two.
+inline bool FindRecordFolder(const char* line, size_t length, size_t* open, size_t* close) {
+  const char* q1 = static_cast<const char*>(memchr(line, kRecordQuote, length));
+  if (q1 == nullptr) return false;
+  const char* q2 = static_cast<const char*>(memchr(q1 + 1, kRecordQuote, line + length - (q1 + 1)));
+  if (q2 == nullptr) return false;
+  *open = (size_t)(q1 - line);
+  *close = (size_t)(q2 - line);
   return true;
 }

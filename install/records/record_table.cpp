@@ -115,57 +115,63 @@ struct ParsedList {
   int32_t lastOurs = -1;
 };
 
+// Where the record line starting at `lineStart` ends: the offset of its line
+// feed, the first past kShortLineLimit (one closer to the start ends no
+// line); 0 when the list text holds none.
+uint32_t RecordLineEnd(uint32_t lineStart) {
+  const Workspace& w = gWorkspace;
+  uint32_t from = lineStart + kShortLineLimit + 1;
+  if (from >= w.listLength) return 0;
+  const char* lineFeed = static_cast<const char*>(memchr(w.listText + from, '\n', w.listLength - from));
+  return lineFeed == nullptr ? 0 : (uint32_t)(lineFeed - w.listText);
+}
+
+// Makes the next table entry for the line from `lineStart` to the line feed at
+// `lineEnd`, whose folder stands between the quotes at `quote1` and `quote2`.
+// False when its texts could not be allocated.
+bool AddRecord(ParsedList* parsed, uint32_t lineStart, uint32_t quote1, uint32_t quote2, uint32_t lineEnd) {
+  Workspace& w = gWorkspace;
+  const char* text = w.listText;
+  RecordEntry& record = w.records[parsed->count];
+  uint32_t versionStart = lineStart + 2;
+  record.folder = ArenaText(text + quote1 + 1, quote2 - quote1 - 1, 0);
+  record.versionText = ArenaText(text + versionStart, quote2 - lineStart - 1,
+                                 quote1 > versionStart ? quote1 - versionStart : 0);
+  if (record.folder == nullptr || record.versionText == nullptr) return false;
+  bool present = PlatExists(record.folder);
+  record.endOffset = present ? lineEnd + 1 : 0;
+  record.startOffset = lineStart;
+  record.entriesOffset = quote2 + 2;
+  if (present) {
+    parsed->lastPresent = parsed->count;
+    parsed->presentCount += 1;
+    if (IsOurVersion(record.versionText)) parsed->lastOurs = (int32_t)parsed->count;
+  }
+  parsed->count += 1;
+  return true;
+}
+
 // Fills the record table from the list text, up to its last entry. A line
 // that cannot be parsed is passed over: no entry covers it, so a save keeps
 // it unchanged. A failed allocation ends the parse.
 ParsedList ParseRecords() {
-  Workspace& w = gWorkspace;
-  const char* text = w.listText;
+  const Workspace& w = gWorkspace;
   ParsedList parsed;
-  uint32_t& k = parsed.count;
-  uint32_t& presentCount = parsed.presentCount;
-  uint32_t& lastPresent = parsed.lastPresent;
-  int32_t& lastOurs = parsed.lastOurs;
   uint32_t lineStart = 0;
-
-  for (uint32_t i = 0; i < w.listLength; ++i) {
-    const char* lineFeed = static_cast<const char*>(memchr(text + i, '\n', w.listLength - i));
-    if (lineFeed == nullptr) break;
-    i = (uint32_t)(lineFeed - text);
-    if (i - lineStart <= kShortLineLimit) continue;
-    const char* q1 = static_cast<const char*>(memchr(text + lineStart, kRecordQuote, i - lineStart));
-    const char* q2 = q1 ? static_cast<const char*>(memchr(q1 + 1, kRecordQuote, text + i - (q1 + 1))) : nullptr;
-    if (q2 == nullptr || (uint32_t)(q2 - text) + 3 >= i) {
-      lineStart = i + 1;
-      continue;
+  for (uint32_t lineEnd = RecordLineEnd(lineStart); lineEnd != 0 && parsed.count < kMaxRecords;
+       lineEnd = RecordLineEnd(lineStart)) {
+    size_t open = 0, close = 0;
+    if (FindRecordFolder(w.listText + lineStart, lineEnd - lineStart, &open, &close) &&
+        lineStart + close + 3 < lineEnd) {
+      uint32_t quote1 = lineStart + (uint32_t)open;
+      uint32_t grown = ReencodeFolder(quote1 + 1, lineStart + (uint32_t)close);
+      lineEnd += grown;
+      if (!AddRecord(&parsed, lineStart, quote1, lineStart + (uint32_t)close + grown, lineEnd)) {  // closing anyway
+        parsed.stopped = true;
+        return parsed;
+      }
     }
-    uint32_t quote1 = (uint32_t)(q1 - text);
-    uint32_t grown = ReencodeFolder(quote1 + 1, (uint32_t)(q2 - text));
-    i += grown;
-    q2 += grown;
-    uint32_t quote2 = (uint32_t)(q2 - text);
-
-    RecordEntry& record = w.records[k];
-    uint32_t versionStart = lineStart + 2;
-    record.folder = ArenaText(q1 + 1, quote2 - quote1 - 1, 0);
-    record.versionText = ArenaText(text + versionStart, quote2 - lineStart - 1,
-                                   quote1 > versionStart ? quote1 - versionStart : 0);
-    if (record.folder == nullptr || record.versionText == nullptr) {  // closing anyway
-      parsed.stopped = true;
-      return parsed;
-    }
-    bool present = PlatExists(record.folder);
-    record.endOffset = present ? i + 1 : 0;
-    record.startOffset = lineStart;
-    record.entriesOffset = quote2 + 2;
-    if (present) {
-      lastPresent = k;
-      presentCount += 1;
-      if (IsOurVersion(record.versionText)) lastOurs = (int32_t)k;
-    }
-    k += 1;
-    if (k == kMaxRecords) break;
-    lineStart = i + 1;
+    lineStart = lineEnd + 1;
   }
   return parsed;
 }
@@ -219,11 +225,8 @@ uint32_t RecordLineLength(int32_t index) {
   if (index < 0 || (uint32_t)index >= w.recordCount) return 0;
   const RecordEntry& record = w.records[index];
   if (record.endOffset != 0) return record.endOffset - record.startOffset;
-  // Not present: its line ends where the parse ended it.
-  uint32_t from = record.startOffset + kShortLineLimit + 1;
-  if (from >= w.listLength) return 0;
-  const char* lineFeed = static_cast<const char*>(memchr(w.listText + from, '\n', w.listLength - from));
-  return lineFeed == nullptr ? 0 : (uint32_t)(lineFeed - w.listText) + 1 - record.startOffset;
+  uint32_t lineEnd = RecordLineEnd(record.startOffset);
+  return lineEnd == 0 ? 0 : lineEnd + 1 - record.startOffset;
 }
 
 int32_t FindRecordLine(const char* line, uint32_t length) {

@@ -1,5 +1,6 @@
 #include "workspace.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -74,6 +75,13 @@ char* JoinPath(char* destination, size_t size, const char* name, const char* fol
   if (separator) destination[folderLength] = kPathSeparator;
   memcpy(destination + folderLength + separator, name, nameLength + 1);
   return destination;
+}
+
+uint32_t FreshNameNumber() {
+  static uint32_t counter = 0;
+  int local = 0;
+  uint64_t ticks = (uint64_t)std::chrono::steady_clock::now().time_since_epoch().count();
+  return (uint32_t)(ticks ^ (ticks >> 32) ^ (uintptr_t)&local) * 2654435761u + ++counter;
 }
 
 void SetTargetFolder(const char* folder) {

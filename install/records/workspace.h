@@ -145,6 +145,13 @@ void* ArenaAlloc(uint32_t size);
 // does not fit `size` bytes.
 char* JoinPath(char* destination, size_t size, const char* name, const char* folder);
 
+// How many fresh names a creation tries before it gives up: a clash with
+// another run's name is rare, so more tries fare no better.
+constexpr int kFreshNameTries = 16;
+// A number for a fresh name, eight hex digits' worth: no other run, and no
+// earlier call, picks it again soon.
+uint32_t FreshNameNumber();
+
 // Copies `folder` into the target folder, cut to its 249 bytes, and then
 // before any character the cut would split.
 void SetTargetFolder(const char* folder);

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/shell.h"
+#include "records/record_line.h"
 #include "records/record_table.h"
 #include "records/workspace.h"
 
@@ -307,9 +308,9 @@ void TakeBackFrom(Memory* memory, const char* folder, std::vector<AfterNote>* no
 std::string RecordFolder(const RecordEntry& record) {
   if (record.folder != nullptr) return record.folder;
   std::string line(gWorkspace.listText + record.startOffset, record.endOffset - record.startOffset);
-  size_t open = line.find('"');
-  size_t close = open == std::string::npos ? open : line.find('"', open + 1);
-  return close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+  size_t open = 0, close = 0;
+  if (!FindRecordFolder(line.data(), line.size(), &open, &close)) return std::string();
+  return line.substr(open + 1, close - open - 1);
 }
 
 bool PresentInList(const std::string& folder) {

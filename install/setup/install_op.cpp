@@ -1,6 +1,5 @@
 #include "install_op.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -118,20 +117,14 @@ int WriteExtractor(PlatFolder* temp) {
   return kPrepared;
 }
 
-// Tries this many names for the install's own folder.
-constexpr int kWorkFolderTries = 16;
-
 // A fresh folder inside TEMP for this install alone, made as mkdtemp makes
 // one: a name no other run picks, created (never found) and owner-only. So
 // installs started together, whatever their lists, and files of other users
 // in TEMP never meet.
 bool MakeWorkFolder() {
   Workspace& w = gWorkspace;
-  static uint32_t counter = 0;
-  int local = 0;
-  for (int attempt = 0; attempt < kWorkFolderTries; ++attempt) {
-    uint64_t ticks = (uint64_t)std::chrono::steady_clock::now().time_since_epoch().count();
-    uint32_t unique = (uint32_t)(ticks ^ (ticks >> 32) ^ (uintptr_t)&local) * 2654435761u + ++counter;
+  for (int attempt = 0; attempt < kFreshNameTries; ++attempt) {
+    uint32_t unique = FreshNameNumber();
     char name[sizeof kWorkFolderPrefix + 8];
     snprintf(name, sizeof name, "%s%08X", kWorkFolderPrefix, (unsigned)unique);
     if (JoinPath(w.workFolder, kTempPathSize, name, w.tempFolder) == nullptr) break;
