@@ -1,5 +1,6 @@
 #include "install_list.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -156,6 +157,7 @@ void LoadInstallList() {
     w.listRead = ReadListFile(places.copy, w.listText, &length, true);
     if (w.listRead == kListDamaged) w.damagedPlace = kCopyPlaceDamaged;
   }
+  assert(length <= kMaxStoredText);
   w.listLength = length;
 }
 
@@ -235,9 +237,13 @@ ListLock& TheLock() {
   return lock;
 }
 
+// A save's steps assume the lock that SaveInstallList takes.
+[[maybe_unused]] bool ListLockHeld() { return TheLock().depth > 0; }
+
 // New files of the user's own that a killed save left behind; another
 // user's are not ours to remove.
 void RemoveStaleNewFiles(const char* folder) {
+  assert(ListLockHeld());
   char pattern[kTempPathSize];
   char name[sizeof kInstallListNewName + 1];
   snprintf(name, sizeof name, "%s.", kInstallListNewName);
@@ -264,6 +270,7 @@ void RemoveStaleNewFiles(const char* folder) {
 // empty list. kListCauseNone, or the failed step.
 int32_t StoreList(const char* folder, const char* path, const unsigned char* bytes, uint32_t length,
                   bool keepEmpty = false) {
+  assert(ListLockHeld());
   if (length == 0 && !keepEmpty) {
     if (PlatDelete(path) == kPlatNotDeleted) return kStepDelete;
     PlatSyncFolder(folder);
@@ -288,6 +295,7 @@ int32_t StoreList(const char* folder, const char* path, const unsigned char* byt
 // Keeps the damaged list found by the last read beside it, replacing an
 // older one, before a save replaces it.
 bool KeepDamagedAside(bool* keptAside) {
+  assert(ListLockHeld());
   Workspace& w = gWorkspace;
   const ListPlaces& places = w.places;
   if (w.damagedPlace == kNoPlaceDamaged) return true;
@@ -453,6 +461,7 @@ ListOutcome CheckRoomForRecord(uint32_t recordLength) {
 
 void AppendListText(const char* text) {
   Workspace& w = gWorkspace;
+  assert(w.listLength < kListTextSize);
   size_t length = strlen(text);
   if (length + w.listLength + 1 >= kListTextSize) return;
   memcpy(w.listText + w.listLength, text, length + 1);
@@ -472,6 +481,7 @@ bool AppendRecordLine(const std::string& line) {
   AppendListText(line.c_str());
   record.endOffset = w.listLength;
   w.recordCount += 1;
+  assert(w.recordCount <= kMaxRecords);
   w.listChanged = 1;
   return true;
 }

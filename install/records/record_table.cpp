@@ -1,5 +1,6 @@
 #include "record_table.h"
 
+#include <cassert>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -173,6 +174,7 @@ ParsedList ParseRecords() {
     }
     lineStart = lineEnd + 1;
   }
+  assert(parsed.count <= kMaxRecords);
   return parsed;
 }
 

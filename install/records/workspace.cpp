@@ -1,5 +1,6 @@
 #include "workspace.h"
 
+#include <cassert>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,7 @@ void* ArenaAlloc(uint32_t size) {
     }
     gWorkspace.arenaSpaceLeft = chunkSize;
   }
+  assert(gWorkspace.arenaSpaceLeft >= size);
   gWorkspace.arenaSpaceLeft -= size;
   return gWorkspace.arenaChunk + gWorkspace.arenaSpaceLeft;
 }
@@ -90,6 +92,7 @@ void SetTargetFolder(const char* folder) {
   if (folder[length] != '\0') {
     while (length > 0 && ((unsigned char)folder[length] & 0xC0) == 0x80) --length;
   }
+  assert(length < kTargetFolderSize);
   memcpy(gWorkspace.targetFolder, folder, length);
   gWorkspace.targetFolder[length] = '\0';
 }

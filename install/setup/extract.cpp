@@ -1,5 +1,6 @@
 #include "extract.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -22,6 +23,7 @@ bool ReadHeader(PlatFile* archive, char* text, uint32_t* length) {
     if (c == kHeaderEnd) break;
     text[stored++] = (char)c;
   }
+  assert(stored < kHeaderTextSize);
   text[stored] = '\0';
   *length = stored;
   return true;
