@@ -8,6 +8,7 @@
 
 #include "checksum.h"
 #include "platform/platform.h"
+#include "record_in_play.h"
 #include "record_table.h"
 #include "workspace.h"
 
@@ -331,12 +332,6 @@ std::vector<PendingChange>& Pending() {
   return *pending;
 }
 
-std::string LineOf(int32_t index) {
-  uint32_t length = RecordLineLength(index);
-  if (length == 0) return std::string();
-  return std::string(gWorkspace.listText + gWorkspace.records[index].startOffset, length);
-}
-
 }  // namespace
 
 ListOutcome SaveInstallList() {
@@ -384,7 +379,7 @@ ListOutcome SaveInstallList() {
     if (outcome.cause != kListCauseNone) outcome.state = kListCopyNotUpdated;
   }
   if (outcome.state != kListNotSaved) {
-    w.listChanged = 0;
+    ListAsStored();
     ForgetPendingChanges();
   }
   UnlockInstallList();
@@ -482,7 +477,7 @@ bool AppendRecordLine(const std::string& line) {
   record.endOffset = w.listLength;
   w.recordCount += 1;
   assert(w.recordCount <= kMaxRecords);
-  w.listChanged = 1;
+  ListChangeMade();
   return true;
 }
 
@@ -499,12 +494,12 @@ bool AppendInstallRecord() {
 }
 
 void NoteRecordAdded(int32_t index) {
-  std::string line = LineOf(index);
+  std::string line = RecordLineText(index);
   if (!line.empty()) Pending().push_back(PendingChange{true, line});
 }
 
 void NoteRecordRemoved(int32_t index) {
-  std::string line = LineOf(index);
+  std::string line = RecordLineText(index);
   if (line.empty()) return;
   std::vector<PendingChange>& pending = Pending();
   for (size_t i = 0; i < pending.size(); ++i) {
@@ -521,11 +516,11 @@ bool ChangesPending() { return !Pending().empty(); }
 void ApplyPendingChanges() {
   Workspace& w = gWorkspace;
   for (const PendingChange& change : Pending()) {
-    int32_t index = FindRecordLine(change.line.data(), (uint32_t)change.line.size());
+    int32_t index = FindRecordLine(change.line);
     if (change.added && index < 0) AppendRecordLine(change.line);
     if (!change.added && index >= 0 && w.records[index].endOffset != 0) {
       w.records[index].endOffset = 0;
-      w.listChanged = 1;
+      ListChangeMade();
     }
   }
 }

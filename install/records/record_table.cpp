@@ -7,6 +7,7 @@
 
 #include "install_list.h"
 #include "platform/platform.h"
+#include "record_in_play.h"
 #include "record_line.h"
 #include "workspace.h"
 
@@ -199,27 +200,25 @@ void ParseInstallList() {
   }
   w.recordCount = parsed.count;
   if (parsed.lastOurs >= 0) {
-    w.currentRecord = parsed.lastOurs;
-    w.versionFlag = kVersionOurs;
+    StartWithRecord(parsed.lastOurs, true);
   } else {
-    w.currentRecord = (int32_t)parsed.lastPresent;
+    StartWithRecord((int32_t)parsed.lastPresent, false);
   }
-  w.currentFolder = w.records[w.currentRecord].folder;
   SetTargetFolder(w.currentFolder);
 }
 
 void ReloadInstallList() {
   Workspace& w = gWorkspace;
+  const std::string inPlay = RecordLineText(w.currentRecord);
   LoadInstallList();
   ParsedList parsed = ParseRecords();
   // Records whose folder is missing stay in the table, not present, so that
   // a change still tells them from records that are gone; a save drops them.
   w.recordCount = parsed.count;
   if (parsed.stopped) w.listRead = kListUnreadable;  // a save would drop what was not read
-  w.listChanged = 0;
+  ListAsStored();
   ApplyPendingChanges();
-  w.lastScannedIndex = -1;
-  w.folderRecordIndex = -1;
+  ListReadAgain(FindRecordLine(inPlay));
 }
 
 uint32_t RecordLineLength(int32_t index) {
@@ -231,11 +230,18 @@ uint32_t RecordLineLength(int32_t index) {
   return lineEnd == 0 ? 0 : lineEnd + 1 - record.startOffset;
 }
 
-int32_t FindRecordLine(const char* line, uint32_t length) {
+std::string RecordLineText(int32_t index) {
+  uint32_t length = RecordLineLength(index);
+  if (length == 0) return std::string();
+  return std::string(gWorkspace.listText + gWorkspace.records[index].startOffset, length);
+}
+
+int32_t FindRecordLine(const std::string& line) {
   const Workspace& w = gWorkspace;
+  const uint32_t length = (uint32_t)line.size();
   for (uint32_t i = 0; i < w.recordCount; ++i) {
     if (length != 0 && RecordLineLength((int32_t)i) == length &&
-        memcmp(w.listText + w.records[i].startOffset, line, length) == 0) {
+        memcmp(w.listText + w.records[i].startOffset, line.data(), length) == 0) {
       return (int32_t)i;
     }
   }
@@ -248,7 +254,7 @@ int FindRecordByFolder() {
   for (uint32_t i = 0; i < w.recordCount; ++i) {
     const RecordEntry& record = w.records[i];
     if (record.endOffset == 0 || record.folder == nullptr || !SameFolder(w.targetFolder, record.folder)) continue;
-    w.folderRecordIndex = (int32_t)i;
+    FolderLookedUp((int32_t)i);
     return 1;
   }
   return 0;

@@ -17,14 +17,17 @@ void ParseInstallList();
 // process may have changed it), rebuilds the record table from it and
 // applies the changes an earlier save could not store. The list-read state
 // tells whether the list could be used (kListUnreadable: no change). The
-// target folder, the current record and the version flag stay the caller's;
-// no record counts as scanned or as found in the target folder.
+// record in play is found again by its line, or is gone; the target folder
+// and the version flag stay the caller's; no record counts as scanned or as
+// found in the target folder.
 void ReloadInstallList();
 
 // The length of the line of record `index`, present or not; 0 for no record.
 uint32_t RecordLineLength(int32_t index);
-// The record whose line is exactly these bytes, or -1.
-int32_t FindRecordLine(const char* line, uint32_t length);
+// The line of record `index` as the list text holds it; empty for no record.
+std::string RecordLineText(int32_t index);
+// The record whose line is exactly `line`, or -1 (also for an empty line).
+int32_t FindRecordLine(const std::string& line);
 
 // The plain form of a folder name, by name alone (no link is followed):
 // separators as the platform's own, a run of them as one, "." dropped, ".."

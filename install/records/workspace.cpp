@@ -8,6 +8,7 @@
 
 #include "install_list.h"
 #include "platform/platform.h"
+#include "record_in_play.h"
 
 const char kProductVersion[] = "VXR4 DEMO 1.0E";
 
@@ -31,7 +32,7 @@ std::vector<std::pair<size_t, void*>>& AllocatedBlocks() {
 
 void SetInitialValues() {
   memset(&gWorkspace, 0, sizeof gWorkspace);
-  gWorkspace.lastScannedIndex = -1;
+  RecordInPlayAtStart();
 }
 
 struct InitialValues {

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "records/file_entry.h"
 #include "records/numbers.h"
+#include "records/record_in_play.h"
 #include "records/record_line.h"
 #include "records/workspace.h"
 
@@ -113,21 +114,19 @@ uint32_t ScanEntries(PlatFolder* folder, const RecordEntry& record) {
 // caller holds the record's folder, else through the folder opened for it.
 void ScanRecordHeld(int32_t index, PlatFolder* held) {
   Workspace& w = gWorkspace;
-  w.lastScannedIndex = index;
-  w.entryCount = 0;
+  ScanBegun(index);
   w.modifiedCount = 0;
   w.missingCount = 0;
   if ((uint32_t)index >= w.recordCount) return;
 
   const RecordEntry& record = w.records[index];
-  w.currentFolder = record.folder;
   w.currentVersionText = record.versionText;
   w.typeLetter = (signed char)w.listText[record.startOffset];
   // A failed uninstall's mark stands where the record's files were listed.
   if (w.typeLetter > 'A' || record.endOffset == 0 || record.entriesOffset == kRemovalFailedMark) return;
 
   PlatFolder* folder = held != nullptr ? held : HoldCurrentFolder();
-  w.entryCount = ScanEntries(folder, record);
+  ScanEnded(ScanEntries(folder, record));
   if (folder != nullptr && folder != held) PlatCloseFolder(folder);
 }
 
@@ -152,9 +151,7 @@ int UninstallRecordIn(int32_t index, int removeModified, PlatFolder* folder) {
     if (ChangedSinceScan(folder, entry) || PlatDeleteIn(folder, entry.name) != kPlatDeleted) result = 1;
   }
   record.endOffset = 0;
-  w.entryCount = 0;
-  w.listChanged = 1;
-  w.versionFlag = kVersionRemoved;
+  RecordRemoved();
   return result;
 }
 

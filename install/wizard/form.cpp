@@ -3,6 +3,7 @@
 
 #include "forms/banner.h"
 #include "records/install_list.h"
+#include "records/record_in_play.h"
 #include "records/startup.h"
 #include "records/workspace.h"
 #include "steps.h"
@@ -113,7 +114,7 @@ void TForm1::FormCreate() {
   ShowMainPage();
   int32_t opening = OpeningRecord();
   if (opening < 0) return;
-  gWorkspace.currentRecord = opening;
+  SelectRecord(opening);
   ShowInspectPage();
 }
 

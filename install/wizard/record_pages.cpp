@@ -1,6 +1,7 @@
 // The inspect page (one record and its status) and the details page (its
 // flagged files, one at a time).
 #include "form.h"
+#include "records/record_in_play.h"
 #include "records/workspace.h"
 #include "setup/scan.h"
 #include "steps.h"
@@ -35,7 +36,7 @@ void TForm1::RefreshInspectPage() {
 }
 
 void TForm1::BrowseRecord(int step) {
-  gWorkspace.currentRecord += step;
+  SelectRecord(gWorkspace.currentRecord + step);
   InspectCurrentRecord();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "records/install_list.h"
+#include "records/record_in_play.h"
 #include "records/record_line.h"
 #include "records/record_table.h"
 #include "setup/after_install.h"
@@ -54,7 +55,7 @@ std::string AbsoluteFolder(const std::string& folder) {
 
 FolderVerdict AcceptFolderText(const std::string& typed, FolderUse use) {
   Workspace& w = gWorkspace;
-  w.folderRecordIndex = -1;
+  FolderLookedUp(-1);
   if (typed.find('\0') != std::string::npos) return kFolderRefused;
   std::string folder = PlainFolder(AbsoluteFolder(WithHomeFolder(typed)).c_str());
   // A root alone is no folder to install into: "/" and "C:\" are refused as "" and "C:".
@@ -92,26 +93,6 @@ void TakeBackDroppedAfterSave(const ListOutcome& list) {
   if (list.state != kListSaved && list.state != kListCopyNotUpdated) return;
   std::vector<AfterNote> notes = TakeBackDropped();
   gTakeBackNotes.insert(gTakeBackNotes.end(), notes.begin(), notes.end());
-}
-
-// A record's line as the list text holds it; empty for no record.
-std::string RecordText(int32_t index) {
-  uint32_t length = RecordLineLength(index);
-  if (length == 0) return std::string();
-  return std::string(gWorkspace.listText + gWorkspace.records[index].startOffset, length);
-}
-
-int32_t FindRecordText(const std::string& line) {
-  return line.empty() ? -1 : FindRecordLine(line.data(), (uint32_t)line.size());
-}
-
-// After the list was read again: the record shown before, where it now
-// stands. One that is gone stands past the end of the table, where a scan
-// finds nothing and the page shows it removed.
-void KeepCurrentRecord(const std::string& current) {
-  Workspace& w = gWorkspace;
-  int32_t index = FindRecordText(current);
-  w.currentRecord = index >= 0 ? index : (int32_t)w.recordCount;
 }
 
 // Under the lock: the list read again, with the pending changes on it. A
@@ -158,18 +139,16 @@ void CountListedFiles(InstallProgress& progress) {
 
 InstallOutcome RunInstallSteps(InstallProgress* progress) {
   Workspace& w = gWorkspace;
-  const std::string agreed = RecordText(w.folderRecordIndex);
-  const std::string current = RecordText(w.currentRecord);
+  const std::string agreed = RecordLineText(w.folderRecordIndex);
   InstallOutcome outcome{kNotStarted, LockInstallList()};
   if (outcome.list.state != kListSaved) return outcome;
   outcome.list = ReadAgain();
-  KeepCurrentRecord(current);
   // The look-up again: a record found now is overwritten only when it is the
   // one the user was asked about. Its files are scanned afresh by the
   // uninstall: another install of the same record may have been writing them
   // when the user answered.
-  if (FindRecordByFolder() == 0 || agreed.empty() || RecordText(w.folderRecordIndex) != agreed) {
-    w.folderRecordIndex = -1;
+  if (FindRecordByFolder() == 0 || agreed.empty() || RecordLineText(w.folderRecordIndex) != agreed) {
+    FolderLookedUp(-1);
   }
   if (outcome.list.state == kListSaved) outcome.list = CheckRoomForRecord(kMaxRecordText);
   if (outcome.list.state != kListSaved) {
@@ -302,20 +281,17 @@ std::string DetailsLine(const FileEntry& entry) {
 
 UninstallOutcome UninstallCurrentRecord() {
   Workspace& w = gWorkspace;
-  const std::string agreed = RecordText(w.currentRecord);
   UninstallOutcome outcome{kUninstallListRefused, LockInstallList()};
   if (outcome.list.state != kListSaved) return outcome;
   outcome.list = ReadAgain();
-  KeepCurrentRecord(agreed);
   if (outcome.list.state != kListSaved) {
     UnlockInstallList();
     return outcome;
   }
-  // The files as the user saw them on the inspect page.
-  w.lastScannedIndex = w.currentRecord;
   bool removed = true;
   gTakeBackNotes.clear();
   if ((uint32_t)w.currentRecord < w.recordCount) {
+    KeepShownScan();  // the files as the user saw them on the inspect page
     // Held as the install holds its target, from the scan to the folder's
     // own removal through the folder above it.
     PlatFolder* folder = PlatOpenFolder(w.records[w.currentRecord].folder, kPlatHeld);
@@ -336,8 +312,7 @@ UninstallOutcome UninstallCurrentRecord() {
     if (w.records[w.currentRecord].endOffset == 0) gTakeBackNotes = TakeBackAdditions(w.currentFolder);
     TakeBackDroppedAfterSave(outcome.list);
   } else {  // another process removed it meanwhile
-    w.entryCount = 0;
-    w.versionFlag = kVersionRemoved;
+    RecordGoneElsewhere();
   }
   UnlockInstallList();
   outcome.result = removed ? kUninstallDone : kUninstallIncomplete;

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "records/install_list.h"
+#include "records/record_in_play.h"
 #include "records/startup.h"
 #include "records/workspace.h"
 #include "setup/after_install.h"
@@ -137,7 +138,7 @@ int Install(const Options& options) {
 // What the inspect page and its details walk show for one record.
 void PrintInspection(int32_t index) {
   Workspace& w = gWorkspace;
-  w.currentRecord = index;
+  SelectRecord(index);
   ScanRecord(index);
   WriteLine(stdout, w.currentVersionText != nullptr ? w.currentVersionText : "");
   WriteLine(stdout, InspectionStatus());
@@ -151,7 +152,7 @@ int FindNamedRecord(const char* folder) {
   FolderVerdict verdict = AcceptFolderText(folder, kFolderToFind);
   if (verdict == kFolderRefused) return Fail(kNotAcceptableText);
   if (verdict == kFolderFree) return Fail(NoInstallationIn(gWorkspace.targetFolder));
-  gWorkspace.currentRecord = gWorkspace.folderRecordIndex;
+  SelectRecord(gWorkspace.folderRecordIndex);
   return kExitSuccess;
 }
 

@@ -18,6 +18,7 @@
 #include "records/install_list.h"
 #include "records/record_table.h"
 #include "records/startup.h"
+#include "records/record_in_play.h"
 #include "records/workspace.h"
 #include "setup/extract.h"
 #include "setup/extractor_payload.h"
@@ -88,7 +89,7 @@ class FaultTest : public ::testing::Test {
   int SaveAtClose() {
     newList_ = PresentListText();
     for (PlatOp op : kFaultOps) callsBeforeSave_[op] = PlatCalls(op);
-    gWorkspace.listChanged = 1;
+    ListChangeMade();
     return SaveInstallList().state;
   }
 
@@ -234,7 +235,7 @@ class InstallFaults : public FaultTest, public ::testing::WithParamInterface<Ins
     WriteFile(src_ + "/" + kArchiveNames[2], "VXR4.EXE 16235 " + std::to_string(kImage.size()) + " <" + kImage);
     UsePayload(StandInExtractor(src_));
     memcpy(gWorkspace.targetFolder, folder_.c_str(), folder_.size() + 1);
-    gWorkspace.folderRecordIndex = -1;
+    FolderLookedUp(-1);
     EXPECT_EQ(FindRecordByFolder(), OverEarlier() ? 1 : 0);
     if (OverEarlier()) ScanRecord(gWorkspace.folderRecordIndex);  // as "Next" does
     PlatResetFaults();
@@ -345,7 +346,7 @@ class ListFaults : public FaultTest, public ::testing::WithParamInterface<ListRo
     payload_ = PayloadBlock(StandInExtractor(src_));
     gExtractorPayload = {reinterpret_cast<const unsigned char*>(payload_.data()), (uint32_t)payload_.size()};
     memcpy(gWorkspace.targetFolder, folder_.c_str(), folder_.size() + 1);
-    gWorkspace.folderRecordIndex = -1;
+    FolderLookedUp(-1);
     PlatResetFaults();
   }
 

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "records/install_list.h"
 #include "records/record_table.h"
+#include "records/record_in_play.h"
 #include "records/workspace.h"
 #include "setup/scan.h"
 #include "support/block_pool.h"
@@ -42,7 +43,7 @@ void ScanEveryRecord() {
     Require(w.entryCount <= kMaxEntries, "entry count within the table");
     Require(w.modifiedCount + w.missingCount <= kMaxEntries, "counts within the table");
   }
-  w.folderRecordIndex = -1;
+  FolderLookedUp(-1);
   FindRecordByFolder();
 }
 
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScanEveryRecord();
 
   std::string expected = PresentListText();
-  gWorkspace.listChanged = 1;
+  ListChangeMade();
   Require(SaveInstallList().state == kListSaved, "save");
   if (expected.empty()) {
     Require(!PlatExists(listPath.c_str()), "a list with no record is deleted");

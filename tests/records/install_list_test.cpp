@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "records/record_table.h"
 #include "records/startup.h"
+#include "records/record_in_play.h"
 #include "records/workspace.h"
 #include "support/test_support.h"
 
@@ -221,7 +222,7 @@ TEST_F(InstallListTest, TextTooLongForTheFileIsNotSavedNorCut) {
     gWorkspace.listLength = length;
     gWorkspace.records[0] = RecordEntry{nullptr, nullptr, 0, length, 0};
     gWorkspace.recordCount = 1;
-    gWorkspace.listChanged = 1;
+    ListChangeMade();
     ListOutcome outcome = SaveInstallList();
     EXPECT_EQ(outcome.state, kListNotSaved);
     EXPECT_EQ(outcome.cause, kStepTooLarge);
@@ -241,7 +242,7 @@ TEST_F(InstallListTest, SaveKeepsPresentRecordsOnlyAndDeletesAnEmptyList) {
 
   ASSERT_TRUE(StartWith(temp.path()));
   gWorkspace.records[0].endOffset = 0;
-  gWorkspace.listChanged = 1;
+  ListChangeMade();
   ASSERT_EQ(SaveInstallList().state, kListSaved);
   EXPECT_EQ(ReadFile(PrivatePath()), StoredList(""));
   EXPECT_FALSE(FileExists(ListPath()));
@@ -250,7 +251,7 @@ TEST_F(InstallListTest, SaveKeepsPresentRecordsOnlyAndDeletesAnEmptyList) {
 TEST_F(InstallListTest, NothingIsSavedUnchangedOrWithoutAFolder) {
   WriteFile(PrivatePath(), "old");
   EXPECT_EQ(SaveInstallList().state, kListSaved);
-  gWorkspace.listChanged = 1;
+  ListChangeMade();
   gWorkspace.places = ListPlaces{};
   EXPECT_EQ(SaveInstallList().state, kListSaved);
   EXPECT_EQ(ReadFile(PrivatePath()), "old");
@@ -312,7 +313,7 @@ TEST_F(InstallListTest, EverySaveWritesBothOwnerOnlyAndTheLastRecordEmptiesThem)
   // The last record goes: TEMP's file goes, the private list is empty, so
   // that no older TEMP list is ever taken over.
   gWorkspace.records[0].endOffset = 0;
-  gWorkspace.listChanged = 1;
+  ListChangeMade();
   ASSERT_EQ(SaveInstallList().state, kListSaved);
   EXPECT_FALSE(FileExists(ListPath()));
   EXPECT_EQ(ReadFile(PrivatePath()), StoredList(""));
@@ -431,7 +432,7 @@ TEST_F(InstallListTest, DamagedListIsKeptAsideBeforeTheSave) {
   EXPECT_TRUE(outcome.keptAside);
   EXPECT_EQ(ReadFile(temp / "tarn" + kPathSeparator + kInstallListBadName), damaged);
   EXPECT_EQ(ReadFile(PrivatePath()), StoredList(ListText()));
-  gWorkspace.listChanged = 1;
+  ListChangeMade();
   EXPECT_FALSE(SaveInstallList().keptAside);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "records/install_list.h"
+#include "records/record_in_play.h"
 #include "records/workspace.h"
 #include "support/test_support.h"
 
@@ -107,7 +108,7 @@ class FindRecordTest : public RecordTableTest {
  protected:
   int Find(const std::string& target) {
     strcpy(gWorkspace.targetFolder, target.c_str());
-    gWorkspace.folderRecordIndex = -1;
+    FolderLookedUp(-1);
     return FindRecordByFolder();
   }
 };

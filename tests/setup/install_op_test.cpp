@@ -389,7 +389,7 @@ TEST_F(InstallTest, EarlierInstallationInTheFolderIsRemovedFirst) {
   ResetWorkspace();
   ASSERT_TRUE(RunStartUp());
   WriteBytes(target_ + "/README.TXT", "changed by the user");
-  gWorkspace.folderRecordIndex = -1;
+  FolderLookedUp(-1);
   ASSERT_EQ(FindRecordByFolder(), 1);
   ScanRecord(gWorkspace.folderRecordIndex);
   ASSERT_EQ(gWorkspace.modifiedCount, 1u);

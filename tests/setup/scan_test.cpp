@@ -181,7 +181,7 @@ TEST_F(ScanTest, NoRecordIndexEmptiesOnlyAfterAnotherScan) {
   Start({{"A.TXT", kDate, 1}, {"B.TXT", kDate, 1}});
   PlatDelete(Installed("A.TXT").c_str());
   ScanRecord(-1);  // the initial last-scanned index: nothing happens
-  EXPECT_EQ(gWorkspace.currentFolder, gWorkspace.records[0].folder);
+  EXPECT_STREQ(gWorkspace.currentFolder, gWorkspace.records[0].folder);
   ScanRecord(0);
   EXPECT_EQ(gWorkspace.entryCount, 2u);
   ScanRecord(-1);

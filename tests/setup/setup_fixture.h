@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "records/startup.h"
+#include "records/record_in_play.h"
 #include "records/workspace.h"
 #include "setup/extract.h"
 #include "setup/install_op.h"
@@ -43,7 +44,7 @@ class SetupFixture : public ::testing::Test {
     PlatResetFaults();
     ASSERT_TRUE(RunStartUp());
     SetTarget(target_);
-    gWorkspace.folderRecordIndex = -1;  // as the wizard leaves it before a look-up
+    FolderLookedUp(-1);  // as the wizard leaves it before a look-up
   }
 
   void TearDown() override {

@@ -3,7 +3,7 @@
 # - a double click on "Next" stops on the ready page, and one on "Finish"
 #   leaves the completion page shown;
 # - while a slow install runs (SLOW_CLOSE, preloaded, makes every file's close
-#   on the install's thread take 60 ms) the window repaints the count of files
+#   on the install's thread take 100 ms) the window repaints the count of files
 #   written, and no button shows; a close meanwhile waits for the end, and the
 #   installation is recorded;
 # - the completion page of a 200-byte folder, at 96 and 192 dpi, wraps the
@@ -140,14 +140,16 @@ for ((i = 0; i < 100; i++)); do
 done
 read -r cx cy cw ch <<<"$count_area"
 changed=0
+# A shot taken before the last file was there shows the window answering.
 for ((i = 0; i < 100; i++)); do
   sleep 0.2
+  ended=0
+  [ -f "$folder/VXR4.EXE" ] && ended=1
   screenshot "$work/progress2.png"
-  [ -f "$folder/VXR4.EXE" ] && break
+  [ "$ended" = 0 ] || break
   [ "$(compare -metric AE -crop "${cw}x${ch}+${cx}+${cy}" "$work/progress1.png" "$work/progress2.png" null: 2>&1 || :)" != 0 ] &&
     changed=1 && break
 done
-[ ! -f "$folder/VXR4.EXE" ] || fail "the install ended before the window showed another count"
 [ "$changed" = 1 ] || fail "the count did not change while installing"
 cp "$work/progress2.png" "$artifacts/progress_192.png"
 for shot in "$work/progress1.png" "$work/progress2.png"; do

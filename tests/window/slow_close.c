@@ -1,5 +1,5 @@
 /* Preloaded into a window program, makes every close() of a thread other than
- * the main one take 60 ms: an install of a few dozen files then lasts seconds,
+ * the main one take 100 ms: an install of a few dozen files then lasts seconds,
  * as on a slow disk, while the window's own thread runs at full speed. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -11,7 +11,7 @@ int close(int fd) {
   static int (*real_close)(int);
   if (!real_close) real_close = (int (*)(int))dlsym(RTLD_NEXT, "close");
   if (syscall(SYS_gettid) != getpid()) {
-    struct timespec pause = {0, 60 * 1000 * 1000};
+    struct timespec pause = {0, 100 * 1000 * 1000};
     nanosleep(&pause, NULL);
   }
   return real_close(fd);

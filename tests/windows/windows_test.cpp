@@ -13,6 +13,7 @@
 #include "platform/owner_only_win32.h"
 #include "platform/platform.h"
 #include "records/install_list.h"
+#include "records/record_in_play.h"
 #include "records/workspace.h"
 #include "setup/scan.h"
 #include "support/list_support.h"
@@ -146,7 +147,7 @@ TEST(AnsiList, FolderInTheCodePageIsFoundAndSavedInUtf8) {
   ASSERT_EQ(gWorkspace.recordCount, 1u);
   EXPECT_STREQ(gWorkspace.records[0].folder, folder.c_str());
   EXPECT_STREQ(gWorkspace.targetFolder, folder.c_str());
-  gWorkspace.listChanged = 1;
+  ListChangeMade();
   ASSERT_EQ(SaveInstallList().state, kListSaved);
   std::vector<char> text(kListTextSize);
   uint32_t length = 0;
