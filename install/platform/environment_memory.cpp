@@ -1,7 +1,7 @@
-// In-memory backend, section 7 of platform_backend.h: the machine's own
-// environment variables, no console to take, and a home folder "/home" with
-// the POSIX backend's defaults below it, made in the memory file system.
-#include <cstdlib>
+// In-memory backend, section 7 of platform_backend.h: with
+// environment_as_given.cpp, the machine's own environment variables and no
+// console to take; a home folder "/home" with the POSIX backend's defaults
+// below it, made in the memory file system.
 #include <string>
 
 #include "platform_backend.h"
@@ -11,17 +11,6 @@ namespace {
 constexpr char kHome[] = "/home";
 
 }  // namespace
-
-const char* BackendGetEnv(const char* name) { return getenv(name); }
-
-void BackendUseStartingConsole() {}
-
-char** BackendArguments(int*, char** argv) { return argv; }
-
-void BackendWriteText(FILE* stream, const char* text) { fputs(text, stream); }
-
-// A name is its bytes.
-const char* BackendFolderFromList(const char*, size_t) { return nullptr; }
 
 const char* BackendHomeFolder() { return kHome; }
 

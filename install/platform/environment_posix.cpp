@@ -1,7 +1,8 @@
 // POSIX backend, section 7 of platform_backend.h: what the process finds
 // around it, and the answers for what the environment leaves unset, following
 // the desktop's conventions: programs under ~/.local/opt, private state under
-// ~/.local/state.
+// ~/.local/state. The environment itself is read as given
+// (environment_as_given.cpp).
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,18 +27,6 @@ bool MakeFolders(const std::string& path) {
 }
 
 }  // namespace
-
-const char* BackendGetEnv(const char* name) { return getenv(name); }
-
-// Every program has the terminal it was started from.
-void BackendUseStartingConsole() {}
-
-char** BackendArguments(int*, char** argv) { return argv; }
-
-void BackendWriteText(FILE* stream, const char* text) { fputs(text, stream); }
-
-// A name is its bytes.
-const char* BackendFolderFromList(const char*, size_t) { return nullptr; }
 
 const char* BackendHomeFolder() {
   const char* home = getenv("HOME");

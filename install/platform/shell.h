@@ -3,7 +3,9 @@
 // links in the user's commands folder (POSIX), an entry in the system's list
 // of applications and the user's PATH (Windows), and the program's own file,
 // which it keeps a copy of. Each backend supplies these in its own file:
-// shell_posix.cpp, shell_win32.cpp, shell_memory.cpp. None has a fault point:
+// shell_posix.cpp, shell_win32.cpp, shell_memory.cpp; a facility a system
+// lacks is left out once for all, in shell_no_links.cpp, shell_no_rerun.cpp
+// and shell_no_app_list.cpp. None has a fault point:
 // every failure here is reported and leaves the installation as it is.
 #pragma once
 

@@ -123,15 +123,3 @@ const char* PlatOwnProgram() {
   if (n <= 0 || (size_t)n >= sizeof text) return "";
   return KeptText(std::string(text, (size_t)n));
 }
-
-// A running program's file can be deleted here.
-bool PlatRerunFromTemporaryCopy(const char*, int*) { return false; }
-int PlatDeleteProgram(const char* path) { return PlatDelete(path); }
-void PlatEndRerun(int) {}
-
-int PlatWriteAppEntry(PlatHive, const char*, const PlatAppValue*, int) { return kAppListNone; }
-int PlatDeleteAppEntry(PlatHive, const char*) { return -1; }
-bool PlatAppEntryExists(PlatHive, const char*) { return false; }
-PlatPathResult PlatAddToUserPath(const char*) { return kPathNone; }
-PlatPathResult PlatRemoveFromUserPath(const char*) { return kPathNone; }
-bool PlatMachineWide(const char*) { return false; }

@@ -88,18 +88,6 @@ bool WritePath(HKEY key, const std::wstring& text, DWORD type) {
 
 }  // namespace
 
-const char* PlatCommandsFolder(bool, bool* madeNow) {
-  *madeNow = false;
-  return nullptr;
-}
-
-PlatLinkState PlatLookAtLink(const char*, std::string* target) {
-  target->clear();
-  return kLinkNothing;
-}
-
-int PlatSetLink(const char*, const char*) { return -1; }
-
 // Read with others allowed to read it too (it is running), written new and
 // for the user alone.
 int PlatCopyOwnProgram(const char* path) {

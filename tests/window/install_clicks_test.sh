@@ -90,6 +90,17 @@ completion_page() {
   fail "no completion page"
 }
 
+# At DPI, a slowed install into FOLDER, clicked through to "Finish".
+slow_install() {
+  open_window "$1" LD_PRELOAD="$slow_close" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
+  button3  # Install
+  sleep 0.8
+  type_folder "$2"
+  button3  # Next
+  sleep 0.8
+  button3  # Finish
+}
+
 xvfb_start 2000x1200
 
 # ---- 1. Double clicks, at 96 dpi.
@@ -123,13 +134,7 @@ closes
 # ---- 2. A slow install at 192 dpi: the count goes up while the window
 # answers, nothing can be pressed, and the completion page is shown.
 folder=$(long_folder two)
-open_window 192 LD_PRELOAD="$slow_close" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
-button3  # Install
-sleep 0.8
-type_folder "$folder"
-button3  # Next
-sleep 0.8
-button3  # Finish
+slow_install 192 "$folder"
 # The label's second line: the count, once the archives are there.
 count_area="$((wx + $(px 32))) $((wy + $(px 231))) $(px 660) $(px 14)"
 for ((i = 0; i < 100; i++)); do
@@ -165,13 +170,7 @@ closes
 
 # ---- 3. Closed during the install: it waits for the end and saves the list.
 folder=$(long_folder three)
-open_window 96 LD_PRELOAD="$slow_close" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
-button3  # Install
-sleep 0.8
-type_folder "$folder"
-button3  # Next
-sleep 0.8
-button3  # Finish
+slow_install 96 "$folder"
 sleep 0.5
 [ ! -f "$folder/VXR4.EXE" ] || fail "the install ended before the close"
 "$wm_close" "$win" || fail "wm_close"
