@@ -480,6 +480,30 @@ TEST_F(InstallListTest, FailedChangeIsAppliedToTheListReadAgain) {
   EXPECT_FALSE(ChangesPending());
 }
 
+// A read of the list finds the record in play again by its line, wherever
+// another program's save moved it; once its line is gone the record is gone,
+// and the folder it showed is still its own text.
+TEST_F(InstallListTest, ReadAgainFindsTheRecordInPlayByItsLine) {
+  MakeFolder(temp / "A");
+  MakeFolder(temp / "B");
+  MakeFolder(temp / "New");
+  const std::string a = RecordLine(temp / "A"), b = RecordLine(temp / "B");
+  WriteFile(PrivatePath(), StoredList(a + b));
+  ASSERT_TRUE(StartWith(temp.path()));
+  ASSERT_EQ(gWorkspace.currentRecord, 1);
+  FolderLookedUp(1);
+  WriteFile(PrivatePath(), StoredList(RecordLine(temp / "New") + a + b));
+  ReloadInstallList();
+  EXPECT_EQ(gWorkspace.currentRecord, 2);
+  EXPECT_EQ(gWorkspace.folderRecordIndex, -1);
+  EXPECT_EQ(gWorkspace.lastScannedIndex, -1);
+  WriteFile(PrivatePath(), StoredList(a));
+  ReloadInstallList();
+  EXPECT_EQ(gWorkspace.recordCount, 1u);
+  EXPECT_EQ(gWorkspace.currentRecord, 1);
+  EXPECT_EQ(std::string(gWorkspace.currentFolder), temp / "B");
+}
+
 // Before the work: a table that is full, or a record that would not fit
 // whole, is refused; so is a list whose folder takes no new file.
 TEST_F(InstallListTest, RoomForTheRecordIsCheckedBeforeTheWork) {

@@ -158,4 +158,17 @@ TEST_F(FindRecordTest, SkipsRemovedRecordsAndMissingTargets) {
   EXPECT_EQ(Find(temp / "NotThere"), 0);
 }
 
+// The record in play moves only as its chart allows; a debug build stops at
+// any other move.
+#ifndef NDEBUG
+TEST_F(RecordTableTest, RecordInPlayRefusesMovesOffTheChart) {
+  StartWithList(RecordLine(Folder("A")) + RecordLine(Missing("Gone")));
+  ASSERT_EQ(gWorkspace.recordCount, 2u);
+  EXPECT_DEATH(SelectRecord(2), "");
+  EXPECT_DEATH(FolderLookedUp(1), "");   // its folder is missing
+  EXPECT_DEATH(RecordGoneElsewhere(), "");  // the record in play is in the table
+  EXPECT_DEATH(ScanEnded(1), "");        // no scan began
+}
+#endif
+
 }  // namespace
