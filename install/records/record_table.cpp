@@ -153,27 +153,37 @@ bool AddRecord(ParsedList* parsed, uint32_t lineStart, uint32_t quote1, uint32_t
   return true;
 }
 
+// Reads the line from `lineStart` to the line feed at `lineEnd` into the next
+// table entry when it names a folder, and passes it over otherwise. Gives
+// where the line ends now (a re-encoded folder may have grown it), or 0 when
+// its texts could not be allocated (the window is closing anyway).
+uint32_t ReadRecordLine(ParsedList* parsed, uint32_t lineStart, uint32_t lineEnd) {
+  size_t open = 0, close = 0;
+  if (!FindRecordFolder(gWorkspace.listText + lineStart, lineEnd - lineStart, &open, &close) ||
+      lineStart + close + 3 >= lineEnd) {
+    return lineEnd;
+  }
+  const uint32_t quote1 = lineStart + (uint32_t)open;
+  const uint32_t grown = ReencodeFolder(quote1 + 1, lineStart + (uint32_t)close);
+  const uint32_t quote2 = lineStart + (uint32_t)close + grown;
+  return AddRecord(parsed, lineStart, quote1, quote2, lineEnd + grown) ? lineEnd + grown : 0;
+}
+
 // Fills the record table from the list text, up to its last entry. A line
 // that cannot be parsed is passed over: no entry covers it, so a save keeps
 // it unchanged. A failed allocation ends the parse.
 ParsedList ParseRecords() {
-  const Workspace& w = gWorkspace;
   ParsedList parsed;
   uint32_t lineStart = 0;
-  for (uint32_t lineEnd = RecordLineEnd(lineStart); lineEnd != 0 && parsed.count < kMaxRecords;
-       lineEnd = RecordLineEnd(lineStart)) {
-    size_t open = 0, close = 0;
-    if (FindRecordFolder(w.listText + lineStart, lineEnd - lineStart, &open, &close) &&
-        lineStart + close + 3 < lineEnd) {
-      uint32_t quote1 = lineStart + (uint32_t)open;
-      uint32_t grown = ReencodeFolder(quote1 + 1, lineStart + (uint32_t)close);
-      lineEnd += grown;
-      if (!AddRecord(&parsed, lineStart, quote1, lineStart + (uint32_t)close + grown, lineEnd)) {  // closing anyway
-        parsed.stopped = true;
-        return parsed;
-      }
+  while (parsed.count < kMaxRecords) {
+    const uint32_t lineEnd = RecordLineEnd(lineStart);
+    if (lineEnd == 0) break;
+    const uint32_t readTo = ReadRecordLine(&parsed, lineStart, lineEnd);
+    if (readTo == 0) {
+      parsed.stopped = true;
+      break;
     }
-    lineStart = lineEnd + 1;
+    lineStart = readTo + 1;
   }
   assert(parsed.count <= kMaxRecords);
   return parsed;
