@@ -7,26 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include "platform_backend.h"
-
-namespace {
-
-bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
-
-// Creates every missing folder along `path`, owner-only; existing ones are
-// left as they are.
-bool MakeFolders(const std::string& path) {
-  for (size_t cut = path.find('/', 1);; cut = path.find('/', cut + 1)) {
-    if (mkdir(path.substr(0, cut).c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (cut == std::string::npos) return true;
-  }
-}
-
-}  // namespace
+#include "posix_folders.h"
 
 const char* BackendHomeFolder() {
   const char* home = getenv("HOME");
@@ -51,18 +36,17 @@ const char* BackendProgramsFolder(const char* programFiles) { return programFile
 
 const char* BackendStateFolder() {
   // A relative XDG_STATE_HOME is invalid and ignored, as the desktop does.
-  const char* stateHome = getenv("XDG_STATE_HOME");
+  const char* stateHome = XdgFolderSet("XDG_STATE_HOME");
   std::string base;
-  if (IsAbsolute(stateHome)) {
+  if (stateHome != nullptr) {
     base = stateHome;
   } else if (const char* home = BackendHomeFolder()) {
     base = std::string(home) + "/.local/state";
   } else {
     return nullptr;
   }
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  std::string folder = base + "/" + kStateFolderName;
-  if (!MakeFolders(folder)) return nullptr;
+  std::string folder = WithoutEndSeparator(base) + "/" + kStateFolderName;
+  if (!MakeFolders(folder, 0700)) return nullptr;  // owner-only, where it is made
   // Another user's folder, or a link to one, would let them read and plant
   // the InstallList and the archives.
   struct stat info;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform_backend.h"
+#include "posix_folders.h"
 #include "platform.h"
 #include "shell.h"
 
@@ -20,20 +21,10 @@ namespace {
 constexpr char kRootCommands[] = "/usr/local/bin";
 constexpr char kUserCommands[] = "/.local/bin";  // inside the home folder
 
-bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
-
 // Makes every missing folder of `path`; tells whether the last one was made.
-bool MakeFolders(const std::string& path, bool* madeNow) {
-  *madeNow = false;
-  for (size_t cut = path.find('/', 1);; cut = path.find('/', cut + 1)) {
-    bool made = mkdir(path.substr(0, cut).c_str(), 0755) == 0;
-    if (!made && errno != EEXIST) return false;
-    if (cut == std::string::npos) {
-      *madeNow = made;
-      struct stat info;
-      return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-    }
-  }
+bool MakeCommandsFolder(const std::string& path, bool* madeNow) {
+  struct stat info;
+  return MakeFolders(path, 0755, madeNow) && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -41,9 +32,9 @@ bool MakeFolders(const std::string& path, bool* madeNow) {
 // XDG_BIN_HOME is where a user who moved their commands wants new ones.
 const char* PlatCommandsFolder(bool make, bool* madeNow) {
   *madeNow = false;
-  const char* set = getenv("XDG_BIN_HOME");
+  const char* set = XdgFolderSet("XDG_BIN_HOME");
   std::string folder;
-  if (IsAbsolute(set)) {
+  if (set != nullptr) {
     folder = set;
   } else if (geteuid() == 0) {
     folder = kRootCommands;
@@ -52,8 +43,8 @@ const char* PlatCommandsFolder(bool make, bool* madeNow) {
   } else {
     return nullptr;
   }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (make && !MakeFolders(folder, madeNow)) return nullptr;
+  folder = WithoutEndSeparator(folder);
+  if (make && !MakeCommandsFolder(folder, madeNow)) return nullptr;
   return KeptText(folder);
 }
 
