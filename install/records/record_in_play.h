@@ -18,6 +18,11 @@
 //   any             RecordRemoved()              the same; the record last scanned no longer
 //                                                present, shown as removed
 //
+// The last scan (lastScannedIndex, entryCount): ScanBegun(i), for any i,
+// counts no entry yet; ScanEnded(n) gives record i its n entries, i in the
+// table; KeepShownScan() takes the entries shown as the record in play's,
+// which is in the table.
+//
 // The folder look-up (folderRecordIndex) is -1 or a present record; a read
 // of the list forgets it and the last scan, since both name the old table's
 // rows. currentFolder is a copy of its own: it never points into a parse
